@@ -312,7 +312,7 @@ void readStagedNumbers(db::Database &db)
     QList<core::ValueKind> kinds;
     for (const QString &c : db.columns(FrxStudent)) {
         const std::optional<core::ValueKind> kind = db::columnKindOf(FrxStudent, c);
-        if (kind != core::ValueKind::Number && kind != core::ValueKind::Credit)
+        if (kind != core::ValueKind::Number && kind != core::ValueKind::Credit && kind != core::ValueKind::BuddhistYear)
             continue;
         columns << db::quoteIdent(c);
         anyText << QStringLiteral("typeof(%1) = 'text'").arg(columns.constLast());
@@ -320,7 +320,8 @@ void readStagedNumbers(db::Database &db)
     }
     if (columns.isEmpty())
         return;
-    // A number column holds a text only where SQLite saw no plain number in it.
+    // A number column holds a text only where SQLite saw no plain number in it; a year is always
+    // text, and stays text (a template's script reads "2566", never 2566.0).
     const QList<QVariantList> rows = db.rows(
         QStringLiteral("SELECT rowid, %1 FROM %2 WHERE %3")
             .arg(columns.join(QLatin1Char(',')), db::quoteIdent(FrxStudent), anyText.join(QStringLiteral(" OR "))));
@@ -328,11 +329,13 @@ void readStagedNumbers(db::Database &db)
         for (int i = 0; i < columns.size(); ++i) {
             if (r.value(i + 1).typeId() != QMetaType::QString)
                 continue;
-            const core::ReadValue read = core::readValueOfKind(kinds[i], r.value(i + 1).toString());
-            if (read.ok() && !read.blank)
+            const QString stored = r.value(i + 1).toString();
+            const core::ReadValue read = core::readValueOfKind(kinds[i], stored);
+            const bool year = kinds[i] == core::ValueKind::BuddhistYear;
+            if (read.ok() && !read.blank && !(year && read.text == stored))
                 db.exec(
                     QStringLiteral("UPDATE %1 SET %2 = ? WHERE rowid = ?").arg(db::quoteIdent(FrxStudent), columns[i]),
-                    {read.number, r.value(0)});
+                    {year ? QVariant(read.text) : QVariant(read.number), r.value(0)});
         }
 }
 

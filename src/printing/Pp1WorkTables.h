@@ -44,7 +44,10 @@ int stageStudents(db::Database &db, const school::Level &level, const QString &c
 // The numbers of the staged students (credits, averages, assessments) that a row holds as text,
 // stored before the readers existed ("๘๔", "2.8" with a pasted blank), made the numbers the
 // number reader reads in them, so that every form, template and script formats and sums them as
-// numbers; a text the reader refuses stays as it is. Every staging into FrxStudent ends with it.
+// numbers; their Buddhist years (birth, each class's academic year) the text the year reader
+// reads ("๒๕๖๖" or "2566" pasted with a zero-width space: "2566"), so that a template's script
+// that reads a year finds it. A text the reader refuses stays as it is. Every staging into
+// FrxStudent ends with it.
 void readStagedNumbers(db::Database &db);
 // The columns of FrxStudent that the cohort's Student table also has (STD_ID left out), quoted and
 // joined by commas: what a copy into the work table copies.

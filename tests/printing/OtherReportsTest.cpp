@@ -178,6 +178,9 @@ TEST(OtherReports, IdCardExpiresThirtyFirstMarchAfterTheLastPrimaryYear)
     } cases[] = {
         {"ป.6 in 2566", {{"YEAR06", "2566"}, {"YEAR05", "2565"}}, QDate(2024, 3, 31)},
         {"ป.6 with blanks", {{"YEAR06", " 2566 "}}, QDate(2024, 3, 31)},
+        // Kept from before the year reader: Thai digits, a pasted zero-width space.
+        {"ป.6 in Thai digits", {{"YEAR06", "๒๕๖๖"}}, QDate(2024, 3, 31)},
+        {"ป.4 pasted", {{"YEAR04", QStringLiteral("2565\u200b")}}, QDate(2025, 3, 31)},
         {"ป.6 in 2567", {{"YEAR06", "2567"}}, QDate(2025, 3, 31)},
         {"ป.4 in 2565: ป.6 in 2567", {{"YEAR04", "2565"}, {"YEAR03", "2564"}}, QDate(2025, 3, 31)},
         {"ป.1 in 2567: ป.6 in 2572", {{"YEAR01", "2567"}}, QDate(2030, 3, 31)},
