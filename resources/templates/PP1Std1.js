@@ -4,7 +4,13 @@
 // margins of both pages from the print settings; this script lays out the subject grid, starts
 // new columns, styles header lines, loads the form-number digits, arranges the O-NET block and
 // runs the page-setup dialog with its own settings file Startup.set.
+// The code is the body of a function made by the Function constructor and run once: the script
+// engine finds the names in such code (the template's objects, the script's own functions and
+// variables) through lookups it keeps, where the report's script itself looks each name up by its
+// text every time, much of what a line's handler costs. Its end makes the handlers the template
+// names globals.
 var LEVEL = '1';
+new Function('LEVEL', `
 var G = this;
 var ZONE_A = 'SetFrom_' + LEVEL + '_PP1A', ZONE_B = 'SetFrom_' + LEVEL + '_PP1B';
 var UNITS_PER_MM = 3.779553;
@@ -131,8 +137,8 @@ function Button1OnClick(sender) {
 
 // ---------------------------------------------------------------- O-NET
 // Slot k of the block prints subject k of the student's row, except in the short layouts:
-// `fill` pairs a slot with the subject it shows, `blank` slots are emptied, `hide` ones hidden.
-// `dash`: a score of 0 prints "-" (and so do the full marks beside it); level B's five-subject
+// "fill" pairs a slot with the subject it shows, "blank" slots are emptied, "hide" ones hidden.
+// "dash": a score of 0 prints "-" (and so do the full marks beside it); level B's five-subject
 // layout prints the stored figures as they are.
 var ONET_LAYOUTS = {
   '4': LEVEL === '3' ? { fill: [[1, 1], [6, 5], [4, 4], [7, 3]], full: false, dash: true, blank: [2, 3, 5, 8], hide: [2, 3, 8] }
@@ -162,7 +168,7 @@ function onetField(name, k) {
 }
 
 // One slot of a short layout: name, "ได้" and score ("-" for a score of 0 where the layout
-// dashes); with `full` also the code, "คะแนนเต็ม" and full marks ("-" beside a dashed score).
+// dashes); with "full" also the code, "คะแนนเต็ม" and full marks ("-" beside a dashed score).
 function fillSlot(slot, subject, full, dash) {
   var score = val('DBTableO_NET', onetField('SYE', subject));
   var zero = dash && isZero(score);
@@ -282,7 +288,7 @@ function fitRows() {
   }
   if (MasterData1.Height !== h) MasterData1.Height = h;
 }
-// The height of rows for `count` lines with these markers (null: none starts a column).
+// The height of rows for "count" lines with these markers (null: none starts a column).
 function rowsHeight(count, markers) {
   var marks = [];
   for (var i = 0; i < count; i++) marks.push(markers !== null && marked(markers[i]));
@@ -515,3 +521,8 @@ function MasterData2OnBeforePrint(sender) {
 function Memo109OnBeforePrint(sender) {
   Memo109.HAlign = Memo109.Text === 'วันที่' ? 'haLeft' : 'haCenter';
 }
+
+[frxReport1OnStartReport, DialogPage1OnActivate, Button4OnClick, Button5OnClick, Button1OnClick, Page1OnBeforePrint,
+ ReportTitle1OnBeforePrint, MasterData1OnBeforePrint, Page2OnBeforePrint, MasterData2OnBeforePrint,
+ Memo109OnBeforePrint].forEach(function (handler) { G[handler.name] = handler; });
+`).call(this, LEVEL);
