@@ -431,6 +431,33 @@ QList<LostResult> reapplyLosses(db::Database &db, const Cohort &cohort, ReapplyI
     return lost;
 }
 
+CheckedApplication applyCheckingLosses(db::Database &db,
+                                       const std::function<BulkOutcome(QList<LostResult> &lost)> &apply,
+                                       const std::function<bool(const QList<LostResult> &losing)> &accept,
+                                       const std::function<void()> &first)
+{
+    CheckedApplication done;
+    QList<LostResult> losing;
+    {
+        db::Transaction trial(db);
+        done.outcome = apply(losing);
+        trial.rollback();
+    }
+    if (!done.outcome)
+        return done;
+    if (!losing.isEmpty() && !accept(losing)) {
+        done.declined = true;
+        return done;
+    }
+    db::Transaction tx(db);
+    if (first)
+        first();
+    done.outcome = apply(done.lost);
+    if (done.outcome)
+        tx.commit();
+    return done;
+}
+
 BulkOutcome reapplyTemplates(db::Database &db, const Cohort &cohort, ReapplyItem item, const ReapplyRow (&rows)[6],
                              core::Progress *progress, QList<LostResult> *lost)
 {
@@ -484,12 +511,13 @@ QString lostResultsReport(db::Database &db, const Cohort &cohort, const QList<Lo
     return lines.join(QLatin1Char('\n'));
 }
 
-QString reapplyLossQuestion(const QList<LostResult> &lost)
+QString reapplyLossQuestion(db::Database &db, const Cohort &cohort, const QList<LostResult> &lost)
 {
-    return QStringLiteral("รายวิชาที่ไม่มีในค่าเริ่มต้นแล้ว จะลบผลการเรียน %1 รายการ ของนักเรียน %2 คน\n"
+    return QStringLiteral("รายวิชาที่ไม่มีในค่าเริ่มต้นแล้ว จะลบผลการเรียน %1 รายการ ของนักเรียน %2 คน\n%3\n\n"
                           "ต้องการดำเนินการต่อหรือไม่")
         .arg(lost.size())
-        .arg(lostStudentCount(lost));
+        .arg(lostStudentCount(lost))
+        .arg(lostResultsReport(db, cohort, lost));
 }
 
 int lostStudentCount(const QList<LostResult> &lost)

@@ -6,6 +6,7 @@
 #include "curriculum/Cohort.h"
 #include <QList>
 #include <QString>
+#include <functional>
 
 namespace db { class Database; }
 namespace core { class Progress; }
@@ -70,10 +71,30 @@ BulkOutcome reapplyTemplates(db::Database &db, const Cohort &cohort, ReapplyItem
 // changes. A db::Error reaches the caller.
 QList<LostResult> reapplyLosses(db::Database &db, const Cohort &cohort, ReapplyItem item, const ReapplyRow (&rows)[6],
                                 core::Progress *progress = nullptr);
+
+// What an application of the template that may remove results came to.
+struct CheckedApplication {
+    BulkOutcome outcome;    // of the run, or of the trial when that failed
+    bool declined = false;  // results would have gone and the answer was no: nothing changed
+    QList<LostResult> lost; // the results the run removed
+};
+// The one way the template is applied where results may go, for every student (the class
+// window's re-apply) or for one (the record window's rows made afresh): `apply` (which adds the
+// results it removes to the list it is given) runs first on trial and is rolled back; when
+// results would go, `accept` is given them, and on no nothing has changed. Then, in one
+// transaction committed only when `apply` succeeds: `first` (when given; a change the trial does
+// not need, such as the student's new plan), then `apply`. A db::Error reaches the caller with
+// everything rolled back.
+CheckedApplication applyCheckingLosses(db::Database &db,
+                                       const std::function<BulkOutcome(QList<LostResult> &lost)> &apply,
+                                       const std::function<bool(const QList<LostResult> &losing)> &accept,
+                                       const std::function<void()> &first = {});
 // The number of students among the lost results.
 int lostStudentCount(const QList<LostResult> &lost);
-// The question asked before such a re-apply: "…จะลบผลการเรียน N รายการ ของนักเรียน M คน".
-QString reapplyLossQuestion(const QList<LostResult> &lost);
+// The question asked before such an application, counting and naming what would go:
+// "…จะลบผลการเรียน N รายการ ของนักเรียน M คน", a line per student (lostResultsReport), and
+// "ต้องการดำเนินการต่อหรือไม่" as its last paragraph.
+QString reapplyLossQuestion(db::Database &db, const Cohort &cohort, const QList<LostResult> &lost);
 // One line per student (student number and name: subjects with their grades).
 QString lostResultsReport(db::Database &db, const Cohort &cohort, const QList<LostResult> &lost);
 

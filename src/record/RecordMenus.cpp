@@ -307,15 +307,15 @@ QString planChangeQuestion(const QString &oldName, const QString &newName)
     return QStringLiteral("ต้องการ Update แผนการศึกษา  ") + QLatin1Char('\n') + oldName + QStringLiteral(" -> ") + newName;
 }
 
-void recreateGridRows(RecordData &data, int grid, bool deleteOld, const QString &plan)
+bool recreateGridRows(RecordData &data, const GridRecreation &what, const LossAnswer &accept)
 {
-    const auto target = gridTarget(data, grid);
+    const auto target = gridTarget(data, what.grid);
     db::Dataset &student = data.students();
     if (!target || !student.isOpen() || student.row() < 0)
-        return;
+        return false;
     const QString sclink = student.field(SclinkColumn).asString().trimmed();
     if (sclink.isEmpty())
-        return;
+        return false;
     db::Dataset &view = data.table(target->table);
     postIfEditing(view);
     curriculum::Application a;
@@ -323,20 +323,37 @@ void recreateGridRows(RecordData &data, int grid, bool deleteOld, const QString 
     a.classText = target->classText;
     a.kind = target->status;
     a.sclink = sclink;
-    a.deleteOld = deleteOld;
-    a.plan = plan.isNull() ? student.field(QStringLiteral("PLLINK")).asString().trimmed() : plan;
+    a.deleteOld = what.deleteOld;
+    a.plan = what.plan.isNull() ? student.field(QStringLiteral("PLLINK")).asString().trimmed() : what.plan;
     db::Database &db = data.database();
-    {
-        db::Transaction tx(db);
+    const curriculum::Cohort &cohort = data.cohort();
+    const auto apply = [&](QList<curriculum::LostResult> &lost) {
         if (target->status == QLatin1String("AV"))
-            db.exec(QStringLiteral("DELETE FROM %1 WHERE SCLINK = ?").arg(data.cohort().quoted(target->suffix)), {sclink});
-        curriculum::mergeTemplateRows(db, data.cohort(), a);
-        tx.commit();
+            db.exec(QStringLiteral("DELETE FROM %1 WHERE SCLINK = ?").arg(cohort.quoted(target->suffix)), {sclink});
+        curriculum::mergeTemplateRows(db, cohort, a, &lost);
+        return curriculum::BulkOutcome{};
+    };
+    const auto storePlan = [&] {
+        if (what.newPlan)
+            data.setPlan(what.newPlan->first, what.newPlan->second);
+    };
+    try {
+        if (curriculum::applyCheckingLosses(db, apply, accept, storePlan).declined)
+            return false;
+    } catch (const db::Error &) {
+        // The plan shown goes back to the one stored.
+        if (what.newPlan) {
+            if (student.isEditing())
+                student.cancel();
+            student.refreshCurrentRow();
+        }
+        throw;
     }
     if (!view.isEditing())
         view.refresh();
     data.subjectsSaved();
     data.areasSaved();
+    return true;
 }
 
 namespace {

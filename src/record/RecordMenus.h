@@ -7,13 +7,16 @@
 // error reaches the caller (the window shows it) with nothing changed. Values are always bound.
 
 #include "curriculum/Cohort.h"
+#include "curriculum/SubjectTemplate.h"
 #include "record/RecordLevel.h"
 
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
 #include <optional>
+#include <utility>
 
 namespace db {
 class Database;
@@ -84,11 +87,25 @@ QString gridDeleteCaption(const QString &edcode, const QString &dest);
 QString planChangeQuestion(const QString &oldName, const QString &newName);
 
 // The grid commands take the number of the view the grid shows (RecordLevel numbering).
-// Result 1: the grid's rows of the student made afresh from his plan's template (subject rows
-// keep the scores of subjects the plan still lists), then his averages again. The learning-area
-// grid's rows are all replaced. One transaction. `deleteOld` false merges the template into the
-// student's rows; `plan` names another plan than the student's.
-void recreateGridRows(RecordData &data, int grid, bool deleteOld = true, const QString &plan = QString());
+// Result 1 for the student: which grid, from which plan, and the plan his row takes with it.
+struct GridRecreation {
+    int grid = 0;
+    bool deleteOld = true; // false (level B's "ไม่ลบ") merges the template into his rows
+    QString plan;          // the plan whose template is applied; null: the student's own, trimmed
+    // Stored in the student's row (code, name) in the same transaction, before the rows.
+    std::optional<std::pair<QString, QString>> newPlan;
+};
+// Asked with the results that would go; true goes on.
+using LossAnswer = std::function<bool(const QList<curriculum::LostResult> &losing)>;
+// Result 1: the grid's rows of the student made afresh from the plan's template (subject rows
+// keep the scores of subjects the plan still lists; level C keeps graded rows it no longer
+// lists), through the same loss check as the class window's re-apply
+// (curriculum::applyCheckingLosses): when results would go (subjects the template no longer has,
+// activities made afresh) `accept` is asked with them first, and on no nothing changes. Then in
+// one transaction the new plan and the rows (the learning-area grid's rows all replaced), and
+// after it his averages again. Returns false when nothing was done (no student, no such grid,
+// or declined). A db::Error reaches the caller with nothing changed.
+bool recreateGridRows(RecordData &data, const GridRecreation &what, const LossAnswer &accept);
 // What a deletion of the grid menu would remove: its rows and how many of them hold a grade.
 struct GridDeletion {
     int rows = 0;

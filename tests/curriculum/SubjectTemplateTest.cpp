@@ -346,7 +346,8 @@ TEST(Reapply, CountsTheResultsItWouldRemoveAndRecomputesTheAverages)
         EXPECT_EQ(t.dump(table) + t.dump(QStringLiteral("Student")), before); // a trial changes nothing
         EXPECT_EQ(losing.size(), l.lost);
         EXPECT_EQ(lostStudentCount(losing), 1);
-        EXPECT_TRUE(reapplyLossQuestion(losing).contains(QStringLiteral("จะลบผลการเรียน %1 รายการ ของนักเรียน 1 คน").arg(l.lost)));
+        EXPECT_TRUE(reapplyLossQuestion(t.db, t.c, losing)
+                        .contains(QStringLiteral("จะลบผลการเรียน %1 รายการ ของนักเรียน 1 คน").arg(l.lost)));
 
         QList<LostResult> lost;
         ASSERT_TRUE(reapplyTemplates(t.db, t.c, ReapplyItem::Basic, rows, nullptr, &lost));
@@ -446,8 +447,8 @@ TEST(Reapply, AResultARestoreWritesOverIsCountedAndNamed)
             named << l.code + QLatin1Char(' ') + l.name + QLatin1Char(' ') + l.grade;
         EXPECT_EQ(named, k.replaced);
         EXPECT_EQ(losing.size(), lost.size());
-        EXPECT_TRUE(
-            reapplyLossQuestion(losing).contains(QStringLiteral("จะลบผลการเรียน %1 รายการ").arg(k.replaced.size())));
+        EXPECT_TRUE(reapplyLossQuestion(t.db, t.c, losing)
+                        .contains(QStringLiteral("จะลบผลการเรียน %1 รายการ").arg(k.replaced.size())));
         // What the question counted is what went from the database.
         QStringList gone = before;
         for (const QString &r : results())

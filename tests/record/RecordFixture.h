@@ -160,9 +160,16 @@ QStringList cutNames(Window &win, int lastGrid)
     return out;
 }
 
-struct Fixture : MainWindowHost<core::FixedPrompter> {
+// The same with the prompter of the tests' choice (ScreenPrompter: the program's own question
+// boxes, answered on the screen).
+template<class PrompterType> struct FixtureWith : MainWindowHost<PrompterType> {
+    using Host = MainWindowHost<PrompterType>;
+    using Host::cw;
+    using Host::db;
+    using Host::open;
+    using Host::w;
     // The class of the academic year `year` (the cohort year follows the class).
-    explicit Fixture(const QString &classText = QStringLiteral("ป.6"), const QString &year = Year) : MainWindowHost(year)
+    explicit FixtureWith(const QString &classText = QStringLiteral("ป.6"), const QString &year = Year) : Host(year)
     {
         w.context().particulars().name = QStringLiteral("โรงเรียนบ้านหนองบัว");
         w.context().particulars().st[2] = QStringLiteral("สำนักงานคณะกรรมการการศึกษาขั้นพื้นฐาน");
@@ -277,6 +284,10 @@ struct Fixture : MainWindowHost<core::FixedPrompter> {
                       {QStringLiteral("00001"), QStringLiteral("0001"), QStringLiteral("AV"), QString::fromUtf8(area),
                        QString::fromUtf8(area), 1});
     }
+};
+
+struct Fixture : FixtureWith<core::FixedPrompter> {
+    using FixtureWith::FixtureWith;
 };
 
 // Birth parts typed with keys into the open window: Thai digits are stored as Arabic ones; a

@@ -13,12 +13,15 @@
 #include "record/ui/ChoiceDialogIds.h"
 #include "record/ui/RecordGrid.h"
 #include "record/ui/RecordWindow.h"
+#include "support/DatabaseContents.h"
+#include "support/DialogAnswers.h"
 
-#include <gtest/gtest.h>
 #include <QApplication>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <gtest/gtest.h>
 
 using namespace record;
 namespace ids = record::recordwindow;
@@ -274,14 +277,18 @@ TEST(GridMenu, RecreatingFromThePlanKeepsScoresOfListedSubjectsOnly)
     f.templateRow("ป.4", "B", 1, "อ14201", "ภาษาอังกฤษเพิ่ม", 40);
     f.templateRow("", "AV", 1, "ส", "สังคมศึกษา", 0);
     f.templateRow("", "AV", 2, "ท", "ภาษาไทย", 0);
-    recreateGridRows(*f.data, 4); // ป.4 basic
+    const LossAnswer yes = [](const QList<curriculum::LostResult> &) { return true; };
+    GridRecreation what;
+    what.grid = 4; // ป.4 basic
+    recreateGridRows(*f.data, what, yes);
     EXPECT_EQ(f.codes(4), (QStringList{QStringLiteral("ส14101"), QStringLiteral("ท14101")}));
     EXPECT_EQ(f.scalar(QStringLiteral("SELECT GP FROM %1 WHERE SCLINK = '00001' AND EDCODE = 'ท14101'").arg(db::quoteIdent(t("Edu_4A")))).toString(),
               QStringLiteral("4"));
     // The additional subjects of ป.4 are not touched by the basic grid.
     EXPECT_EQ(f.codes(10), QStringList{QStringLiteral("ว14201")});
     // The learning-area grid: every old row goes.
-    recreateGridRows(*f.data, 19);
+    what.grid = 19;
+    recreateGridRows(*f.data, what, yes);
     EXPECT_EQ(f.codes(19), (QStringList{QStringLiteral("ส"), QStringLiteral("ท")}));
     EXPECT_EQ(f.count("Edu_AB", QStringLiteral("SCLINK = '00001'")), 2);
 }
@@ -568,4 +575,151 @@ TEST(RecordWindowMenus, SetAsDefaultIsEnabledAndWithThePlanListLeftStillFillsThe
     EXPECT_EQ(f.prompter.asked.value(0), setAsDefaultQuestion());
     EXPECT_EQ(f.scalar(QStringLiteral("SELECT RELIGION FROM %1").arg(db::quoteIdent(t("Student_Default")))).toString(), QStringLiteral("พุทธ"));
     EXPECT_EQ(f.scalar(QStringLiteral("SELECT count(*) FROM %1").arg(db::quoteIdent(t("Edu_00")))).toInt(), before);
+}
+
+namespace {
+
+// A record window whose questions are the program's own message boxes, answered on the screen.
+struct OnScreenWindow : recordtest::FixtureWith<ScreenPrompter> {
+    std::unique_ptr<RecordWindow> win;
+    explicit OnScreenWindow(const char *cls) : FixtureWith(QString::fromUtf8(cls))
+    {
+        cw->locateStudent(QStringLiteral("00001"));
+        win = std::make_unique<RecordWindow>(*cw);
+        win->prepare();
+        win->show();
+        prompter.onScreen = true;
+    }
+    ~OnScreenWindow()
+    {
+        prompter.onScreen = false;
+        if (win && win->isVisible())
+            win->reject();
+        win.reset();
+    }
+};
+
+} // namespace
+
+// "สร้างรายวิชาจากค่าเริ่มต้น" on one student's subject grid, at each level, for a student whose
+// subjects the template no longer lists hold a grade or a score: before anything goes the
+// question counts and names the results that would go, standing on No; Enter (No) leaves the
+// database as it was; Yes makes the rows afresh and takes exactly the results it named (level C
+// keeps a graded subject the template no longer lists, and does not name it).
+TEST(RecordWindowMenus, RecreatingOneStudentsGridNamesTheResultsThatWouldGoAndAsksFirst)
+{
+    const struct {
+        const char *cls;      // the class window's class
+        int grid;             // the window's grid of the level's first basic subjects
+        const char *table;    // its cohort table
+        const char *tplClass; // the template's class of that grid
+        const char *scoreColumn;
+        const char *kept, *keptName; // the one subject the template lists
+        const char *scored;          // an ungraded subject it no longer lists, given a score
+        const char *named;           // the student's line in the question
+        int lost;
+        const char *first; // the dialogs before the question
+    } cases[] = {
+        {"ป.6", 7, "Edu_4A", "ป.4", "SY1", "ท14101", "ภาษาไทย", "ค14101",
+         "6001 เด็กชายสมชาย  ใจดี: ค14101 คณิตศาสตร์, ค14102 คณิตศาสตร์เพิ่ม (2)", 2, "menu"},
+        {"ม.2", 1, "Edu_1A1", "ม.1", "SYP", "ท21101", "ภาษาไทย", "ค21191",
+         "6001 เด็กชายสมชาย  ใจดี: ค21191 ชุมนุมคณิต, ค21101 คณิตศาสตร์ (2)", 2, "menu|delete old rows|plan"},
+        {"ม.5", 1, "Edu_1A1", "ม.4", "SYP", "ท21101", "ภาษาไทย", "ค21191", "6001 เด็กชายสมชาย  ใจดี: ค21191 ชุมนุมคณิต", 1,
+         "menu|plan"},
+    };
+    for (const auto &k : cases) {
+        for (const bool yes : {false, true}) {
+            SCOPED_TRACE(std::string(k.cls) + (yes ? " yes" : " no"));
+            OnScreenWindow f(k.cls);
+            const QString table = db::quoteIdent(f.table(k.table));
+            const QString tpl = db::quoteIdent(f.table("Edu_00"));
+            f.db().exec(QStringLiteral("DELETE FROM %1").arg(tpl));
+            f.db().exec(QStringLiteral("INSERT INTO %1 (PLLINK, Class, Term, Status, EduSort, EDCODE, DEST, EDUNIT) "
+                                       "VALUES ('0001', ?, '1', 'A', 1, ?, ?, 1)")
+                            .arg(tpl),
+                        {QString::fromUtf8(k.tplClass), QString::fromUtf8(k.kept), QString::fromUtf8(k.keptName)});
+            f.db().exec(QStringLiteral("UPDATE %1 SET %2 = 12 WHERE SCLINK = '00001' AND EDCODE = ?")
+                            .arg(table, QLatin1String(k.scoreColumn)),
+                        {QString::fromUtf8(k.scored)});
+            // The student's results in the grid's table: code, grade and score of each row with one.
+            const auto results = [&] {
+                QStringList out;
+                for (const QVariantList &r : f.db().rows(
+                         QStringLiteral("SELECT EDCODE || ' ' || ifnull(GP, '') || ' ' || ifnull(%2, 0) FROM %1 "
+                                        "WHERE SCLINK = '00001' AND (trim(ifnull(GP, '')) <> '' OR ifnull(%2, 0) <> 0) "
+                                        "ORDER BY 1")
+                             .arg(table, QLatin1String(k.scoreColumn))))
+                    out << r.value(0).toString();
+                return out;
+            };
+            const QStringList resultsBefore = results();
+            const auto before = testsupport::databaseContents(f.db());
+
+            // The grid's menu as the registrar opens it: a right click on its first row.
+            RecordGrid *g = f.win->grid(k.grid);
+            ASSERT_NE(g, nullptr);
+            const QModelIndex cell = g->model()->index(0, 2);
+            g->setCurrentIndex(cell);
+            QStringList shown;
+            bool lossStoodOnNo = false;
+            const std::function<void(QDialog *)> answer = [&](QDialog *d) {
+                if (qobject_cast<ChoiceDialog *>(d)) {
+                    shown << QStringLiteral("menu");
+                    d->done(ToDefault);
+                } else if (auto *box = qobject_cast<QMessageBox *>(d)) {
+                    const QString asked = f.prompter.asked.isEmpty() ? QString() : f.prompter.asked.last();
+                    if (asked.startsWith(QStringLiteral("ต้องการ \"ลบ\""))) {
+                        shown << QStringLiteral("delete old rows");
+                        box->button(QMessageBox::Yes)->click();
+                        return;
+                    }
+                    shown << asked;
+                    lossStoodOnNo = box->defaultButton() == box->button(QMessageBox::No);
+                    if (yes)
+                        box->button(QMessageBox::Yes)->click();
+                    else
+                        QTest::keyClick(box, Qt::Key_Return);
+                } else {
+                    shown << QStringLiteral("plan");
+                    d->accept(); // the student's plan, the first of the list
+                }
+            };
+            bool done = false;
+            testsupport::answerDialogs(
+                [&] {
+                    QTest::mouseClick(g->viewport(), Qt::RightButton, {}, g->visualRect(cell).center());
+                    // The menu runs once the click has been handled; its dialogs are answered inside.
+                    done = QTest::qWaitFor([&] { return !shown.isEmpty() && !QApplication::activeModalWidget(); });
+                },
+                QList<std::function<void(QDialog *)>>(6, answer));
+            ASSERT_TRUE(done);
+
+            const QString question =
+                QStringLiteral("รายวิชาที่ไม่มีในค่าเริ่มต้นแล้ว จะลบผลการเรียน %1 รายการ ของนักเรียน 1 คน\n%2\n\n"
+                               "ต้องการดำเนินการต่อหรือไม่")
+                    .arg(k.lost)
+                    .arg(QString::fromUtf8(k.named));
+            EXPECT_EQ(shown.join(QLatin1Char('|')), QString::fromUtf8(k.first) + QLatin1Char('|') + question);
+            EXPECT_TRUE(lossStoodOnNo);
+            if (!yes) {
+                EXPECT_EQ(testsupport::changedTables(before, testsupport::databaseContents(f.db())), QStringList());
+                continue;
+            }
+            // Yes: the results that went are the ones named, and the subject the template lists
+            // kept its grade.
+            QStringList gone = resultsBefore;
+            for (const QString &r : results())
+                gone.removeOne(r);
+            QStringList named;
+            for (const QString &r : resultsBefore)
+                if (QString::fromUtf8(k.named).contains(r.section(QLatin1Char(' '), 0, 0) + QLatin1Char(' ')))
+                    named << r;
+            EXPECT_EQ(gone, named);
+            EXPECT_EQ(gone.size(), k.lost);
+            EXPECT_EQ(f.scalar(QStringLiteral("SELECT GP FROM %1 WHERE SCLINK = '00001' AND EDCODE = ?").arg(table),
+                               {QString::fromUtf8(k.kept)})
+                          .toString(),
+                      QStringLiteral("4"));
+        }
+    }
 }

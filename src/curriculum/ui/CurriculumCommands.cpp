@@ -64,30 +64,29 @@ void reapply(ClassWindow &w, ReapplyItem item)
     db::Database &db = w.app().database();
     // The results that would go are counted first (a trial run, rolled back) and named in the
     // question, which stands on No.
-    QList<curriculum::LostResult> losing;
-    {
-        ::ui::PleaseWait wait(&w);
-        try {
-            losing = curriculum::reapplyLosses(db, c, item, rows, &wait);
-        } catch (const db::Error &e) {
-            core::logCaught(lcCurriculumUi, QStringLiteral("reapply"), e);
-            wait.end();
-            w.prompter().warn(e.message());
-            return;
-        }
-    }
-    if (!losing.isEmpty() && !w.prompter().askDefaultNo(curriculum::reapplyLossQuestion(losing)))
+    curriculum::CheckedApplication out;
+    try {
+        out = curriculum::applyCheckingLosses(
+            db,
+            [&](QList<curriculum::LostResult> &lost) {
+                ::ui::PleaseWait wait(&w);
+                return curriculum::reapplyTemplates(db, c, item, rows, &wait, &lost);
+            },
+            [&](const QList<curriculum::LostResult> &losing) {
+                return w.prompter().askDefaultNo(curriculum::reapplyLossQuestion(db, c, losing));
+            });
+    } catch (const db::Error &e) {
+        core::logCaught(lcCurriculumUi, QStringLiteral("reapply"), e);
+        w.prompter().warn(e.message());
         return;
-    QList<curriculum::LostResult> lost;
-    curriculum::BulkOutcome out;
-    {
-        ::ui::PleaseWait wait(&w);
-        out = curriculum::reapplyTemplates(db, c, item, rows, &wait, &lost);
     }
-    tell(w, out);
-    if (out && !lost.isEmpty())
-        w.prompter().inform(QStringLiteral("ลบผลการเรียนของนักเรียน %1 คน ดังนี้\n").arg(curriculum::lostStudentCount(lost))
-                            + curriculum::lostResultsReport(db, c, lost));
+    if (out.declined)
+        return;
+    tell(w, out.outcome);
+    if (out.outcome && !out.lost.isEmpty())
+        w.prompter().inform(
+            QStringLiteral("ลบผลการเรียนของนักเรียน %1 คน ดังนี้\n").arg(curriculum::lostStudentCount(out.lost)) +
+            curriculum::lostResultsReport(db, c, out.lost));
     try {
         w.students().refresh(); // the averages shown
     } catch (const db::Error &caught) {

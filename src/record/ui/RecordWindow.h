@@ -141,6 +141,7 @@ private:
     void gridCommand(int view, int result);
     void recreatePrimaryGrid(int view);
     void recreateTermGrid(int view);
+    void recreateAfterAskingLosses(const GridRecreation &what);
     void deleteStudentTermRowsAfterAsking(int view);
     // The grid menu's deletions, each after a question standing on No that says how many rows go.
     bool confirmGridDeletion(const QString &what, const GridDeletion &d);

@@ -241,10 +241,14 @@ void RecordWindow::recreatePrimaryGrid(int view)
     const auto plan = curriculum::ui::PlanWindow::choose(this, m_data->database(), m_data->cohort(), true);
     if (!plan || s.row() < 0 || s.field(QStringLiteral("SCLINK")).asString().trimmed().isEmpty())
         return;
+    GridRecreation what;
+    what.grid = view;
     if (plan->code.trimmed() != s.field(QStringLiteral("PLLINK")).asString().trimmed() &&
-        m_class.prompter().ask(planChangeQuestion(s.field(QStringLiteral("DEST")).asString(), plan->name)))
-        m_data->setPlan(plan->code, plan->name);
-    recreateGridRows(*m_data, view);
+        m_class.prompter().ask(planChangeQuestion(s.field(QStringLiteral("DEST")).asString(), plan->name))) {
+        what.plan = plan->code.trimmed();
+        what.newPlan = std::make_pair(plan->code, plan->name);
+    }
+    recreateAfterAskingLosses(what);
 }
 
 // Level B asks whether the old rows go first and keeps the chosen plan; level C always replaces
@@ -258,12 +262,25 @@ void RecordWindow::recreateTermGrid(int view)
     const auto plan = curriculum::ui::PlanWindow::choose(this, m_data->database(), m_data->cohort(), false);
     if (!plan || s.row() < 0 || s.field(QStringLiteral("SCLINK")).asString().trimmed().isEmpty())
         return;
-    if (level().deletesTermRows()) {
-        recreateGridRows(*m_data, view, deleteOld, plan->code);
-    } else {
-        m_data->setPlan(plan->code, plan->name);
-        recreateGridRows(*m_data, view, deleteOld);
+    GridRecreation what;
+    what.grid = view;
+    what.deleteOld = deleteOld;
+    what.plan = plan->code;
+    if (!level().deletesTermRows()) {
+        what.plan = plan->code.trimmed();
+        what.newPlan = std::make_pair(plan->code, plan->name);
     }
+    recreateAfterAskingLosses(what);
+}
+
+// The results the rows made afresh would remove are counted and named first, in the question the
+// class window's re-apply asks; it stands on No.
+void RecordWindow::recreateAfterAskingLosses(const GridRecreation &what)
+{
+    db::Database &db = m_data->database();
+    recreateGridRows(*m_data, what, [&](const QList<curriculum::LostResult> &losing) {
+        return m_class.prompter().askDefaultNo(curriculum::reapplyLossQuestion(db, m_data->cohort(), losing));
+    });
 }
 
 // Level C: every subject row of the student in the grid's class and term.
