@@ -131,6 +131,23 @@ QString emptyYearHint(const Cohort &cohort, const GpaSettings &settings, const s
         .arg(missing.join(QStringLiteral(", ")));
 }
 
+QString gradeShareSql(const QString &average, const QString &percent, const QString &cutAv)
+{
+    return cutAv == QLatin1String("1")
+        ? QStringLiteral("ROUND((CAST(round(ifnull(%1,0)*100) AS INTEGER)*CAST(round(ifnull(%2,0)*100) AS INTEGER))"
+                         "/10000/100.0,2)")
+              .arg(average, percent)
+        : QStringLiteral("ROUND(ifnull(%1,0)*ifnull(%2,0)/100.0,2)").arg(average, percent);
+}
+
+double gradeShare(db::Database &db, double average, double percent, const QString &cutAv)
+{
+    return db
+        .scalar(QStringLiteral("SELECT ") + gradeShareSql(QStringLiteral("?1"), QStringLiteral("?2"), cutAv),
+                {average, percent})
+        .toDouble();
+}
+
 GpaSettings readGpaSettings(db::Database &db, const Cohort &cohort)
 {
     const QString zone = cohort.zone(QStringLiteral("A"));

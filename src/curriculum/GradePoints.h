@@ -100,6 +100,16 @@ struct GpaOutcome {
 // The level's settings as stored in zone "SetFrom_" + level + "_A" (a missing key reads "Nil").
 GpaSettings readGpaSettings(db::Database &db, const Cohort &cohort);
 
+// The share of a grade point average in the final score (LETGP80): average × percent ÷ 100 to
+// two decimals, as an SQL expression of the two (NULL counts as 0). With `cutAv` exactly "1" the
+// product is cut, else rounded. Both factors are two-decimal values, so the cut takes them in
+// whole hundredths: their product is the share in millionths exactly (the floating product of
+// 2.30 and 100 lies just below 230 and would be cut to 2.29). The one rule of the share: the
+// recompute writes it with this expression, the record window has SQLite work it out (gradeShare).
+QString gradeShareSql(const QString &average, const QString &percent, const QString &cutAv);
+// The share of `average` at `percent` per cent as gradeShareSql gives it, worked out by SQLite.
+double gradeShare(db::Database &db, double average, double percent, const QString &cutAv);
+
 // The grades (1-based within the level) whose subjects the computation counts: level A ป.4-ป.6,
 // or ป.1-ป.6 with CalGPA16 "16"; levels B and C all three.
 QList<int> countedGrades(const Cohort &cohort, const GpaSettings &settings);

@@ -154,18 +154,11 @@ RunSql statements(const Cohort &c, Scope scope, const GpaSettings &s, const Resu
     for (const char *column : {"GP", "EDUNIT", "SYT1", "SYT2"})
         out.areaAffinities << results.of(QStringLiteral("Edu_AB"), QString::fromLatin1(column));
     // Student totals: the sums of his areas' sums (no area: every total empty). Then the share of
-    // the average in the final score, cut or rounded to two decimals, and the score. Both
-    // factors are two-decimal values, so the cut takes them in whole hundredths: their product
-    // is the share in millionths exactly (the floating product of 2.30 and 100 lies just below
-    // 230 and would be cut to 2.29). The share is taken from the average as computed: the value
-    // the column stores (a whole average stored as an integer is the same number).
+    // the average in the final score (gradeShareSql, the record window's rule too), and the
+    // score. The share is taken from the average as computed: the value the column stores (a
+    // whole average stored as an integer is the same number).
     const QString gpa = average(QStringLiteral("?1"), QStringLiteral("?2"));
-    const QString share = s.cutAv == QLatin1String("1")
-        ? QStringLiteral(
-              "ROUND((CAST(round(ifnull(%1,0)*100) AS INTEGER)*CAST(round(ifnull(LETPERCENT,0)*100) AS INTEGER))"
-              "/10000/100.0,2)")
-              .arg(gpa)
-        : QStringLiteral("ROUND(ifnull(%1,0)*ifnull(LETPERCENT,0)/100.0,2)").arg(gpa);
+    const QString share = gradeShareSql(gpa, QStringLiteral("LETPERCENT"), s.cutAv);
     QList<Assignment> totals = {{QStringLiteral("LeTGP"), gpa},
                                 {QStringLiteral("LETUNIT"), QStringLiteral("ROUND(?3,2)")}};
     if (!a)

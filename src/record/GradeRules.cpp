@@ -1,6 +1,5 @@
 #include "record/GradeRules.h"
 
-#include "core/NumberPattern.h"
 #include "core/ValueReaders.h"
 #include "curriculum/GradePoints.h"
 #include "db/Dataset.h"
@@ -99,8 +98,7 @@ void applyTermGradeRule(db::Dataset &row, const QString &calGpa)
         row.setValue(QStringLiteral("GP"), *out.gp);
 }
 
-Weighting weighting(const QList<AreaWeight> &areas, double letgp, double letpercent, double letgp20,
-                    const QString &cutAv)
+Weighting weighting(const QList<AreaWeight> &areas)
 {
     float s1 = 0, s13 = 0;
     for (const AreaWeight &a : areas) {
@@ -112,17 +110,6 @@ Weighting weighting(const QList<AreaWeight> &areas, double letgp, double letperc
         w.syt1 = s1;
         w.syt3 = double(s13) / double(s1);
     }
-    const float share = float(letpercent / 100.0);
-    const double part = letgp * double(share);
-    if (cutAv == QLatin1String("0")) {
-        w.letgp80 = part;
-    } else {
-        // Rounded to three decimals, then the third one dropped: 2.7648 gives "2.765" and 2.76.
-        QString text = core::formatNumberPattern(QStringLiteral("0.000"), part);
-        text.chop(1);
-        w.letgp80 = text.toDouble();
-    }
-    w.legp = w.letgp80 + letgp20;
     return w;
 }
 
@@ -140,14 +127,14 @@ bool recomputeWeighting(db::Database &db, const curriculum::Cohort &cohort, db::
         areas.append({r.value(0).toDouble(), r.value(1).toDouble()});
     if (!students.isEditing())
         students.edit();
-    const Weighting w = weighting(areas, students.field(QStringLiteral("LETGP")).asFloat(),
-                                  students.field(QStringLiteral("LETPERCENT")).asFloat(),
-                                  students.field(QStringLiteral("LETGP20")).asFloat(), settings.cutAv);
+    const Weighting w = weighting(areas);
+    const double share = curriculum::gradeShare(db, students.field(QStringLiteral("LETGP")).asFloat(),
+                                                students.field(QStringLiteral("LETPERCENT")).asFloat(), settings.cutAv);
     students.setValue(QStringLiteral("SYT1"), w.syt1);
     students.setValue(QStringLiteral("SYT2"), w.syt2);
     students.setValue(QStringLiteral("SYT3"), w.syt3);
     students.setValue(QStringLiteral("SYT4"), w.syt4);
-    students.setValue(QStringLiteral("LETGP80"), w.letgp80);
+    students.setValue(QStringLiteral("LETGP80"), share);
     // LEGP from LETGP80 as the field now holds it.
     students.setValue(QStringLiteral("LEGP"),
                       students.field(QStringLiteral("LETGP80")).asFloat() +

@@ -68,21 +68,17 @@ struct AreaWeight {
     double syt3 = 0;
 };
 
-// The student's totals and weighted final grade from his learning-area rows.
+// The student's totals from his learning-area rows.
 struct Weighting {
     double syt1 = 0, syt2 = 0, syt3 = 0, syt4 = 0;
-    double letgp80 = 0;
-    double legp = 0;
 };
 
-// SYT1 = Σ SYT1 and SYT3 = Σ (SYT1 × SYT3) ÷ Σ SYT1 (all 0 without weight); LETGP80 =
-// LETGP × LETPERCENT ÷ 100 (the share taken as a single-precision factor), kept unrounded when
-// `cutAv` is "0" and otherwise rounded to three decimals and cut to two; LEGP = LETGP80 + LETGP20.
-Weighting weighting(const QList<AreaWeight> &areas, double letgp, double letpercent, double letgp20,
-                    const QString &cutAv);
+// SYT1 = Σ SYT1 and SYT3 = Σ (SYT1 × SYT3) ÷ Σ SYT1 (all 0 without weight).
+Weighting weighting(const QList<AreaWeight> &areas);
 
 // After a learning-area row is saved: reads the current student's learning-area rows of Edu_AB (the key bound as a
-// value), writes SYT1 … SYT4, LETGP80 and LEGP into the student row and saves it. Does nothing
+// value), writes SYT1 … SYT4 into the student row, LETGP80 from its LETGP and LETPERCENT by the
+// recompute's rule (curriculum::gradeShare) and LEGP = LETGP80 + LETGP20, and saves it. Does nothing
 // and returns false when the level's CalGPA reads exactly "False".
 bool recomputeWeighting(db::Database &db, const curriculum::Cohort &cohort, db::Dataset &students);
 

@@ -2,6 +2,8 @@
 #include "record/GradeRules.h"
 #include "core/ValueReaders.h"
 #include "curriculum/GradeEntry.h"
+#include "curriculum/GradePoints.h"
+#include "db/Database.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -118,36 +120,34 @@ TEST(GradeRule, EnrolmentYearIsTheBuddhistYearOfTheStartDate)
         EXPECT_EQ(core::dateTextYear(QString::fromUtf8(c.start)), QLatin1String(c.year)) << c.start;
 }
 
-TEST(Weighting, CutOrKeptShareAndFinalGrade)
+TEST(Weighting, ShareCutOrRoundedToTwoDecimals)
 {
+    db::Database db(QStringLiteral(":memory:"));
     const struct {
         const char *what;
-        double letgp, percent, letgp20;
+        double letgp, percent;
         const char *cutAv;
         double letgp80;
     } cases[] = {
-        {"kept: 3 at 70 per cent through the single-precision share", 3, 70, 0.5, "0", 2.099999964237213},
-        {"cut: 3 at 70 per cent", 3, 70, 0.5, "1", 2.1},
-        {"kept: 3.5 at 80 per cent", 3.5, 80, 0, "0", 2.8000000417232513},
-        {"cut after rounding to three decimals: 3.456 at 80 per cent", 3.456, 80, 0, "1", 2.76},
-        {"any other CutAV cuts", 3.456, 80, 0, "Nil", 2.76},
-        {"no share", 3.9, 0, 0.7, "1", 0},
-        {"kept: 3.456 at 70 per cent", 3.456, 70, 0, "0", 3.456 * double(0.7f)},
-        {"cut: 3.456 at 70 per cent gives 2.419, cut to 2.41", 3.456, 70, 0.25, "1", 2.41},
+        {"rounded: 3 at 70 per cent", 3, 70, "0", 2.1},
+        {"cut: 3 at 70 per cent", 3, 70, "1", 2.1},
+        {"rounded: 3.5 at 80 per cent", 3.5, 80, "0", 2.8},
+        {"cut: 3.47 at 70 per cent is 2.429", 3.47, 70, "1", 2.42},
+        {"rounded: 3.47 at 70 per cent", 3.47, 70, "0", 2.43},
+        {"any other CutAV rounds", 3.47, 70, "Nil", 2.43},
+        {"cut in whole hundredths: 2.30 at 100 per cent", 2.3, 100, "1", 2.3},
+        {"cut, not rounded to three decimals first: 3.57 at 28 per cent is 0.9996", 3.57, 28, "1", 0.99},
+        {"no share", 3.9, 0, "1", 0},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        const Weighting w = weighting({}, c.letgp, c.percent, c.letgp20, QLatin1String(c.cutAv));
-        EXPECT_DOUBLE_EQ(w.letgp80, c.letgp80);
-        EXPECT_DOUBLE_EQ(w.legp, c.letgp80 + c.letgp20);
-        EXPECT_EQ(w.syt1, 0);
-        EXPECT_EQ(w.syt3, 0);
+        EXPECT_DOUBLE_EQ(curriculum::gradeShare(db, c.letgp, c.percent, QLatin1String(c.cutAv)), c.letgp80);
     }
 }
 
 TEST(Weighting, LearningAreaTotalsAreTheWeightedMean)
 {
-    const Weighting w = weighting({{4, 3}, {2, 1.5}, {0, 4}}, 3, 80, 0, QStringLiteral("1"));
+    const Weighting w = weighting({{4, 3}, {2, 1.5}, {0, 4}});
     EXPECT_DOUBLE_EQ(w.syt1, 6);
     EXPECT_DOUBLE_EQ(w.syt3, 2.5);
     EXPECT_EQ(w.syt2, 0);

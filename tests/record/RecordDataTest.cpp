@@ -263,7 +263,7 @@ TEST(RecordData, SavingALearningAreaWeighsTheFinalGrade)
     school::writeSetting(f.db(), QStringLiteral("SetFrom_1_A"), QStringLiteral("CutAV"), QStringLiteral("0"));
     ASSERT_TRUE(f.data->areasSaved());
     EXPECT_EQ(f.student("SYT1", "00003").toDouble(), 0);
-    EXPECT_DOUBLE_EQ(f.student("LETGP80", "00003").toDouble(), 2.8000000417232513);
+    EXPECT_DOUBLE_EQ(f.student("LETGP80", "00003").toDouble(), 2.8); // rounded to two decimals
 }
 
 TEST(RecordData, ClosingSavesTheStudentAndEveryView)

@@ -5,6 +5,7 @@
 #include "record/RecordWindowIds.h"
 #include "record/ui/RecordGrid.h"
 #include "record/ui/RecordWindow.h"
+#include "school/Settings.h"
 #include "support/DatabaseContents.h"
 
 #include <QAction>
@@ -242,6 +243,58 @@ TEST(RecordWindow, OnetLayoutAndMarkOrder)
     EXPECT_DOUBLE_EQ(f.student("LETGP20", last.toLatin1().constData()).toDouble(), 0.75);
     EXPECT_EQ(f.cw->students().field(QStringLiteral("SCLINK")).asString(), last);
     EXPECT_EQ(f.focus(), f.c(ids::OnetBoxes[0][3]));
+}
+
+// The share of the average in the final grade, typed as a registrar does (the percentage, then
+// Tab), is the one the recompute stores for the same average and percentage: averages and
+// percentages whose product rounded to three decimals and then cut (0.9996: "1.000", 1.00) or
+// left unrounded (CutAV "0") is not the product cut or rounded to two decimals.
+TEST(RecordWindow, ShareTypedIsTheOneTheRecomputeStores)
+{
+    const struct {
+        const char *what;
+        const char *grade; // of ท14101 (200 hours) beside 2 and 3 (40 hours each)
+        const char *typed;
+        double percent;
+        const char *cutAv;
+        double letgp80;
+    } cases[] = {
+        {"3.57 at 28 per cent is 0.9996, cut", "4", "๒๘", 28, "1", 0.99},
+        {"3.57 at 7 per cent is 0.2499, cut", "4", "7", 7, "1", 0.24},
+        {"2.85 at 87 per cent is 2.4795, cut", "3", "๘๗", 87, "1", 2.47},
+        {"2.14 at 57 per cent is 1.2198, cut", "2", "57", 57, "1", 1.21},
+        {"3.57 at 70 per cent is 2.499, rounded", "4", "๗๐", 70, "0", 2.5},
+        {"2.86 at 87 per cent is 2.4882, rounded", "3", "87", 87, "0", 2.49},
+    };
+    WindowFixture f;
+    f.win->showPage(1);
+    QLineEdit *percent = f.c<QLineEdit>(ids::SchoolPercentBox);
+    ASSERT_NE(percent, nullptr);
+    const QString student = db::quoteIdent(t("Student"));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        school::writeSetting(f.db(), QStringLiteral("SetFrom_1_A"), QStringLiteral("CutAV"), QLatin1String(c.cutAv));
+        f.db().exec(QStringLiteral("UPDATE %1 SET GP = ? WHERE SCLINK = '00001' AND EDCODE = 'ท14101'")
+                        .arg(db::quoteIdent(t("Edu_4A"))),
+                    {QLatin1String(c.grade)});
+        f.db().exec(QStringLiteral("UPDATE %1 SET LETPERCENT = ?, LETGP20 = 0.5 WHERE SCLINK = '00001'").arg(student),
+                    {c.percent});
+        ASSERT_TRUE(bool(curriculum::recomputeResults(f.db(), f.cw->cohort(), QStringLiteral("00001"))));
+        const QVariant recomputed = f.student("LETGP80");
+        const QVariant finalGrade = f.student("LEGP");
+        EXPECT_DOUBLE_EQ(recomputed.toDouble(), c.letgp80);
+
+        f.db().exec(
+            QStringLiteral("UPDATE %1 SET LETPERCENT = 0, LETGP80 = 0, LEGP = 0 WHERE SCLINK = '00001'").arg(student));
+        f.cw->students().refreshCurrentRow();
+        percent->setFocus();
+        percent->selectAll();
+        f.type(percent, QString::fromUtf8(c.typed));
+        QTest::keyClick(percent, Qt::Key_Tab);
+        EXPECT_DOUBLE_EQ(f.student("LETPERCENT").toDouble(), c.percent);
+        EXPECT_EQ(f.student("LETGP80").toDouble(), recomputed.toDouble());
+        EXPECT_EQ(f.student("LEGP").toDouble(), finalGrade.toDouble());
+    }
 }
 
 TEST(RecordWindow, StudentActivatedShowsTheWindowModally)
