@@ -503,6 +503,22 @@ ReadValue readFlag(const QString &text)
 
 namespace core {
 
+namespace {
+
+// The year of a date as written: after the last "/" of "31/03/2026", before the first "-" of
+// "2026-03-31", else the last word ("31 มีนาคม 2026").
+QStringView writtenYear(const QString &t)
+{
+    const QStringView head = QStringView(t).left(t.indexOf(u' '));
+    if (head.contains(u'/'))
+        return head.mid(head.lastIndexOf(u'/') + 1);
+    if (head.contains(u'-'))
+        return head.left(head.indexOf(u'-'));
+    return QStringView(t).mid(t.lastIndexOf(u' ') + 1);
+}
+
+} // namespace
+
 ReadValue readDateText(const QString &text)
 {
     const QString t = simplifiedText(plain(text));
@@ -514,16 +530,21 @@ ReadValue readDateText(const QString &text)
         v.text = t;
         return v;
     }
-    if (!readWrittenDate(t, DateYear::AsWritten))
+    const std::optional<ThaiDateParts> date = readWrittenDate(t, DateYear::AsWritten);
+    if (!date)
         return refused(QStringLiteral("'%1' ไม่ใช่วันที่ที่มีอยู่จริง เช่น 31 มีนาคม 2569").arg(trimControl(text)));
-    // A date written out with its month's Thai name is kept as written and printed so (the PP1's
-    // approval date): its year must be the Buddhist one, as every year box asks.
-    const QStringView head = QStringView(t).left(t.indexOf(u' '));
-    const QStringView year = QStringView(t).mid(t.lastIndexOf(u' ') + 1);
-    if (!head.contains(u'/') && !head.contains(u'-') && year.size() == 4 && allDigits(year) && year.toInt() < 2400)
-        return christianYearRefused();
     ReadValue v;
     v.text = t;
+    // The text is printed as it is kept (the PP1's dates), so its year must be the Buddhist one.
+    // A four-digit year below 2400 is a Christian one: from 1900 to 2199 (a date cell of a
+    // spreadsheet, "31/03/2026", "31 มีนาคม 2026") the date is kept as the program writes a date,
+    // in the Buddhist era ("31 มีนาคม 2569"); any other such year is refused.
+    const QStringView year = writtenYear(t);
+    if (year.size() == 4 && allDigits(year) && year.toInt() < 2400) {
+        if (year.toInt() < 1900 || year.toInt() >= 2200)
+            return christianYearRefused();
+        v.text = QStringLiteral("%1 %2 %3").arg(date->day, date->month).arg(year.toInt() + 543);
+    }
     return v;
 }
 

@@ -142,11 +142,13 @@ ReadValue readFlag(const QString &text);
 
 namespace core {
 
-// A date kept as text (entry, graduation, leaving, certificate dates): a date as
-// readWrittenDate reads it ("31 มี.ค. 69", "31 มีนาคม 2569", "31/03/2569", "2026-03-31"), kept as
-// written with Arabic digits and single blanks. Refused: a text that is no real date
-// ("31 ก.พ. 69", "วันนี้"), and a date written with its month's name in a Christian year
-// ("31 มีนาคม 2026": "ต้องเป็นปี พ.ศ. (ค.ศ. + 543)").
+// A date kept as text (entry, graduation, leaving, certificate dates) and printed as kept: a date
+// as readWrittenDate reads it ("31 มี.ค. 69", "31 มีนาคม 2569", "31/03/2569"), kept as written
+// with Arabic digits and single blanks. A date in a Christian year from 1900 to 2199 (a date cell
+// of a spreadsheet, "31/03/2026", "2026-03-31", "31 มีนาคม 2026") is kept as the same day in the
+// Buddhist era, day, full month name and year: "31 มีนาคม 2569". Refused: a text that is no real
+// date ("31 ก.พ. 69", "วันนี้"), and a date of another four-digit year below 2400 ("1/1/1850":
+// "ต้องเป็นปี พ.ศ. (ค.ศ. + 543)").
 ReadValue readDateText(const QString &text);
 
 } // namespace core

@@ -70,15 +70,25 @@ TEST(ValueKind, EachKindReadsThroughItsReader)
         {ValueKind::DateText, "31 มี.ค. 69", "31 มี.ค. 69", false},
         {ValueKind::DateText, "๓๑  มีนาคม ๒๕๖๙", "31 มีนาคม 2569", false},
         {ValueKind::DateText, "31/03/2569", "31/03/2569", false},
-        {ValueKind::DateText, "2026-03-31", "2026-03-31", false},
+        {ValueKind::DateText, "31/3/2569", "31/3/2569", false},
+        {ValueKind::DateText, "๓๑/๐๓/๒๕๖๙", "31/03/2569", false},
         {ValueKind::DateText, "31 ก.พ. 69", "", true},
         {ValueKind::DateText, "30/02/2569", "", true},
         {ValueKind::DateText, "วันนี้", "", true},
-        // Written out with the month's name, the year is the Buddhist one: a Christian year is
-        // refused, never kept to be printed as it is.
-        {ValueKind::DateText, "31 มีนาคม 2026", "", true},
-        {ValueKind::DateText, "๓๑ มี.ค. ๒๐๒๖", "", true},
-        {ValueKind::DateText, "31 มี.ค. พ.ศ. 2026", "", true},
+        // The kept text is printed as it is, so its year is the Buddhist one: a date in a
+        // Christian year (a spreadsheet's date cell, a month's name) is kept as the same day in
+        // the Buddhist era, never as written; another four-digit year below 2400 is refused.
+        {ValueKind::DateText, "31/03/2026", "31 มีนาคม 2569", false},
+        {ValueKind::DateText, "31/3/2026 0:00:00", "31 มีนาคม 2569", false},
+        {ValueKind::DateText, "2026-03-31", "31 มีนาคม 2569", false},
+        {ValueKind::DateText, "31 มีนาคม 2026", "31 มีนาคม 2569", false},
+        {ValueKind::DateText, "๓๑ มี.ค. ๒๐๒๖", "31 มีนาคม 2569", false},
+        {ValueKind::DateText, "31 มี.ค. พ.ศ. 2026", "31 มีนาคม 2569", false},
+        {ValueKind::DateText, "1/1/1900", "1 มกราคม 2443", false},
+        {ValueKind::DateText, "31/12/2199", "31 ธันวาคม 2742", false},
+        {ValueKind::DateText, "31/12/1899", "", true},
+        {ValueKind::DateText, "1 มกราคม 2300", "", true},
+        {ValueKind::DateText, "0031-03-31", "", true},
         {ValueKind::DateText, "1 มกราคม 2400", "1 มกราคม 2400", false},
         {ValueKind::DateText, "31 มี.ค. พ.ศ. 2569", "31 มี.ค. พ.ศ. 2569", false},
         // Grades of subjects and of activities.
@@ -121,7 +131,7 @@ TEST(ValueKind, EachKindReadsThroughItsReader)
     }
     EXPECT_EQ(readValueOfKind(ValueKind::NationalId, QStringLiteral("1103700012345")).refusal,
               QStringLiteral("เลขหลักสุดท้าย (เลขตรวจสอบ) ไม่ตรงกับ 12 หลักแรก"));
-    EXPECT_EQ(readValueOfKind(ValueKind::DateText, QStringLiteral("31 มีนาคม 2026")).refusal,
+    EXPECT_EQ(readValueOfKind(ValueKind::DateText, QStringLiteral("1/1/1850")).refusal,
               QStringLiteral("ต้องเป็นปี พ.ศ. (ค.ศ. + 543)"));
     EXPECT_EQ(readValueOfKind(ValueKind::Credit, QStringLiteral("-1")).refusal,
               QStringLiteral("หน่วยกิต -1 ติดลบ หน่วยกิตต้องไม่ต่ำกว่า 0"));

@@ -7,6 +7,8 @@
 #include "exchange/classio/ParticularsImport.h"
 
 #include "db/ColumnKinds.h"
+#include "formats/Spreadsheet.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -589,6 +591,59 @@ TEST(ParticularsImport, IdsYearsAndDatesAreReadAsTheirWriteReadsThem)
     EXPECT_TRUE(told.first().startsWith(QStringLiteral("แถว 3: เลขประจำตัวประชาชน IDCODE \"1103700012347\" ไม่ถูกต้อง: ")))
         << told.first().toStdString();
     EXPECT_EQ(out.updatedNumbers, QStringList{QStringLiteral("๐๓๐๐๔")});
+}
+
+// The entry date is printed as it is kept, so a date of the Christian era (a date cell of a
+// workbook, as LibreOffice saves one; "31/03/2026"; "31 มีนาคม 2026") is stored as the same day in
+// the Buddhist era; a Buddhist date as written; a year of neither era is listed with its row and
+// leaves the stored date as it was. Nothing else of the students changes.
+TEST(ParticularsImport, DatesOfTheChristianEraAreStoredInTheBuddhistEra)
+{
+    const QString dateCell =
+        formats::readWorkbook(testsupport::fixture(QStringLiteral("exchange/birthdates/birth-dates-libreoffice.xlsx")))
+            .at(3, 1);
+    ASSERT_EQ(dateCell, QStringLiteral("19/4/2015")); // the cell of 19 April 2015 as the reader gives it
+    const struct {
+        QString cell;
+        const char *stored; // nullptr: refused, the stored date kept
+    } cases[] = {
+        {dateCell, "19 เมษายน 2558"},
+        {QStringLiteral("31/03/2026"), "31 มีนาคม 2569"},
+        {QStringLiteral("31/3/2569"), "31/3/2569"},
+        {QStringLiteral("๓๑/๐๓/๒๕๖๙"), "31/03/2569"},
+        {QStringLiteral("31 มีนาคม 2026"), "31 มีนาคม 2569"},
+        {QStringLiteral("2026-03-31"), "31 มีนาคม 2569"},
+        {QStringLiteral("31/03/1850"), nullptr},
+    };
+    CohortDb t("2");
+    QList<QStringList> rows;
+    for (const auto &c : cases) {
+        const QString number = QString::number(3001 + rows.size());
+        t.student(QStringLiteral("0000%1").arg(rows.size() + 1), number);
+        rows << QStringList{number, c.cell};
+    }
+    const QString kept = QStringLiteral("16 พฤษภาคม 2560");
+    t.exec(QStringLiteral("UPDATE %1 SET Start = '16 พฤษภาคม 2560'"), QStringLiteral("Student"));
+    const QString before = t.dump(QStringLiteral("Student"));
+    const QStringList targets{kNo, QStringLiteral("วันเข้าเรียน")};
+    const ParticularsOutcome out = importParticulars(t.db, t.c, grid(targets, targets, rows), noChooser());
+    QStringList told;
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE(rows[i][1].toStdString());
+        const char *stored = cases[i].stored;
+        EXPECT_EQ(studentRow(t, rows[i][0], QStringLiteral("Start")).value(0).toString(),
+                  stored ? QString::fromUtf8(stored) : kept);
+        if (!stored)
+            told << QStringLiteral("แถว %1: ").arg(i + 2) +
+                    db::ColumnReader(t.c.table(QStringLiteral("Student")), QStringLiteral("Start"))
+                        .read(rows[i][1])
+                        .refusal();
+    }
+    EXPECT_EQ(out.refusedCells, told);
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told.first().endsWith(QStringLiteral("ต้องเป็นปี พ.ศ. (ค.ศ. + 543)"))) << told.first().toStdString();
+    t.exec(QStringLiteral("UPDATE %1 SET Start = '16 พฤษภาคม 2560'"), QStringLiteral("Student"));
+    EXPECT_EQ(t.dump(QStringLiteral("Student")), before);
 }
 
 // A flag takes only the words the program's export writes ("True", "False"), as a spreadsheet

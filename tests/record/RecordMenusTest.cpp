@@ -513,8 +513,9 @@ TEST(RecordWindowMenus, FieldMenuGivesTheOthersTheValueAsRead)
         {ids::FrontYearBoxes[1], "YEAR02", "\u200b2568\u00a0", "2568"},
         {ids::FinishDateBox, "FINISH", "๓๑ มี.ค. ๒๕๖๙", "31 มี.ค. 2569"},
         {ids::SchoolPercentBox, "LETPERCENT", "๗๐", "70"},
-        {ids::FrontYearBoxes[1], "YEAR02", "2012", nullptr}, // a Christian year: refused
-        {ids::FinishDateBox, "FINISH", "31 มีนาคม 2026", nullptr},
+        {ids::FrontYearBoxes[1], "YEAR02", "2012", nullptr},              // a Christian year: refused
+        {ids::FinishDateBox, "FINISH", "31 มีนาคม 2026", "31 มีนาคม 2569"}, // a Christian year
+        {ids::FinishDateBox, "FINISH", "31/12/1850", nullptr},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.typed);

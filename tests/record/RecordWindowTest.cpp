@@ -600,6 +600,54 @@ TEST(RecordWindow, EscapeDropsTheTypingAndWritesNothing)
         EXPECT_EQ(cases[i].stored(), before[i]) << cases[i].box.toStdString();
 }
 
+// The entry date is printed as it is kept: typed key by key (Thai digits too) into its box and
+// left with Enter, a date in the Christian era is stored as the same day in the Buddhist era and
+// a Buddhist date as written, as "บันทึกออก" saves it; a four-digit year of neither era is
+// refused in Thai and writes nothing.
+TEST(RecordWindow, TypedDatesOfTheChristianEraAreStoredInTheBuddhistEra)
+{
+    const struct {
+        QString typed;
+        const char *stored; // nullptr: refused
+    } cases[] = {
+        {QStringLiteral("31/03/2026"), "31 มีนาคม 2569"},   {QStringLiteral("31/3/2569"), "31/3/2569"},
+        {QStringLiteral("๓๑/๐๓/๒๕๖๙"), "31/03/2569"},      {QStringLiteral("31 มีนาคม 2026"), "31 มีนาคม 2569"},
+        {QStringLiteral("๓๑ มี.ค. ๒๐๒๖"), "31 มีนาคม 2569"}, {QStringLiteral("31/03/1850"), nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        WindowFixture f;
+        auto *box = f.c<QLineEdit>(ids::StartDateBox);
+        ASSERT_NE(box, nullptr);
+        const QString table = t("Student");
+        const QMap<QString, QStringList> before = testsupport::databaseContents(f.db());
+        const QString startBefore = f.student("START").toString();
+        f.prompter.told.clear();
+        box->setFocus();
+        box->selectAll();
+        f.type(box, c.typed);
+        ASSERT_EQ(box->text(), c.typed);
+        f.enter(box);
+        QApplication::processEvents();
+        if (!c.stored) {
+            EXPECT_EQ(f.prompter.told.size(), 1);
+            EXPECT_TRUE(f.prompter.told.value(0).contains(QStringLiteral("ต้องเป็นปี พ.ศ. (ค.ศ. + 543)")))
+                << f.prompter.told.join(u'\n').toStdString();
+            QTest::keyClick(box, Qt::Key_Escape);
+            EXPECT_EQ(f.student("START").toString(), startBefore);
+            EXPECT_EQ(testsupport::databaseContents(f.db()), before);
+            continue;
+        }
+        QTest::mouseClick(f.c<QPushButton>(ids::SaveAndCloseButton), Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_FALSE(f.win->isVisible());
+        EXPECT_TRUE(f.prompter.told.isEmpty()) << f.prompter.told.join(u'\n').toStdString();
+        EXPECT_EQ(f.student("START").toString(), QString::fromUtf8(c.stored));
+        EXPECT_EQ(testsupport::changedTables(before, testsupport::databaseContents(f.db())),
+                  QStringList{table + QStringLiteral(" -1 +1")});
+    }
+}
+
 // A name, a religion or a parent's name pasted from a web page or a chat brings invisible blanks
 // with it: each is typed (or pasted with Ctrl+V) into the focused box, left with Enter or Tab,
 // and saved with "บันทึกออก". The student's row then holds the text as a line reads it (blanks
