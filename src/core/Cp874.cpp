@@ -167,6 +167,13 @@ bool isCp874Substitute(QStringView stored, QStringView written)
     return !fitsCp874(stored) && decodeCp874(encodeCp874(stored)) == written;
 }
 
+QString keptCp874SubstitutesNote(const QStringList &cells)
+{
+    return QStringLiteral("ค่าในแฟ้มที่มี \"?\" แทนอักขระที่แฟ้มภาษาไทย (Windows-874) เก็บไม่ได้ %1 ช่อง (คงค่าเดิมไว้): %2")
+        .arg(cells.size())
+        .arg(cells.join(QStringLiteral(", ")));
+}
+
 QString redecodeAsCp874(const QString &text)
 {
     QByteArray bytes;

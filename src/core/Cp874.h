@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
 #include <optional>
@@ -52,6 +53,9 @@ bool fitsCp874(QStringView text);
 // each character of `stored` the code page cannot hold, at least one. An import of a CP874 file
 // keeps the stored text then: the "?" stands for a letter the file could not carry.
 bool isCp874Substitute(QStringView stored, QStringView written);
+// The line of an import's summary on the cells it kept that way ("แถว 2 ชื่อ", …): every import
+// of a file says it in these words.
+QString keptCp874SubstitutesNote(const QStringList &cells);
 
 // The character of one CP874 byte.
 char16_t cp874ToUnicode(unsigned char byte);

@@ -1,5 +1,6 @@
 #include "curriculum/ONetImport.h"
 
+#include "core/Cp874.h"
 #include "core/Feedback.h"
 #include "core/Trim.h"
 #include "curriculum/ONet.h"
@@ -30,6 +31,18 @@ int fieldWidth(const QString &field)
     if (field == QLatin1String("IDCODE"))
         return 40;
     return 50;
+}
+
+// Whether a cell gives the row's stored text with "?" for the letters a Windows-874 file could
+// not carry (core::isCp874Substitute): the field then keeps its letters.
+bool keepsStoredLetters(db::Database &db, const QString &onet, const QString &field, const QString &sclink,
+                        const QString &text)
+{
+    if (!text.contains(u'?'))
+        return false;
+    const QString stored =
+        db.scalar(QStringLiteral("SELECT %1 FROM %2 WHERE SCLINK = ?").arg(field, onet), {sclink}).toString();
+    return core::isCp874Substitute(stored, text);
 }
 
 } // namespace
@@ -199,6 +212,8 @@ QString ONetImportOutcome::summary() const
         s += QStringLiteral("\n%1 แถวเป็นนักเรียนที่มีอยู่แล้วในแถวก่อนหน้า ใช้ข้อมูลแถวหลังสุด").arg(repeated);
     if (refused > 0)
         s += QStringLiteral("\n%1 ช่องมีค่าที่บันทึกไม่ได้ (ยาวเกินหรือไม่ใช่ตัวเลข) จึงคงค่าเดิมไว้").arg(refused);
+    if (!keptUnwritable.isEmpty())
+        s += u'\n' + core::keptCp874SubstitutesNote(keptUnwritable);
     if (outsideSet > 0)
         s += QStringLiteral("\n%1 คะแนนอยู่ในช่องวิชาที่ไม่อยู่ในชุดวิชา O-NET ของรุ่นนี้ (%2 วิชา): เก็บไว้แต่ไม่มีรหัสวิชา "
                             "จึงไม่แสดงและไม่พิมพ์ หากต้องการใช้ ให้เปลี่ยนชุดวิชาเป็น 8 วิชาแล้วนำเข้าใหม่")
@@ -289,6 +304,10 @@ ONetImportOutcome importONet(db::Database &db, const Cohort &cohort, const forma
             const QString text = read.value().toString();
             if (read.refused() || text.size() > fieldWidth(field)) {
                 ++out.refused;
+                continue;
+            }
+            if (keepsStoredLetters(db, onet, field, sclink, text)) {
+                out.keptUnwritable << QStringLiteral("แถว %1 %2").arg(r).arg(grid.cell(col, 0));
                 continue;
             }
             assignments << QStringLiteral("%1 = ?").arg(field);

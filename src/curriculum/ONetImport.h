@@ -73,6 +73,9 @@ struct ONetImportOutcome {
     int repeated = 0;       // rows of a student already written from an earlier row
     int refused = 0;        // cells left as they were: one its column's reader refuses (a score or total that is no
                             // number, a negative score), a value longer than its field
+    // "แถว 2 ชื่อ": cells that give the stored text with "?" for the letters CP874 cannot hold (a
+    // Windows-874 file of a name in Lao, Khmer or accented Latin); the stored text is kept.
+    QStringList keptUnwritable;
     int outsideSet = 0;     // scores written into slots the cohort's subject set leaves without a code
     QString set;            // the cohort's set as stored ("4", "5", "8", "Nil")
     bool noIdentityColumn = false; // mapped layouts: no column labelled with the identity label
@@ -83,7 +86,9 @@ struct ONetImportOutcome {
 // Writes the grid's rows into the cohort: scores into the O-NET rows (made with the stored
 // set's defaults when missing), LETGP20 (and LETPERCENT 70) into the students. Students are
 // found by their whole IDCODE, case ignored (or reduced to digits where the layout says), the
-// first in table order. One transaction: on a database error nothing is written (db::Error).
+// first in table order. A cell that gives the stored text with "?" for the letters a Windows-874
+// file cannot hold ("Jos?" for "José") leaves it and is listed, as the particulars import does.
+// One transaction: on a database error nothing is written (db::Error).
 ONetImportOutcome importONet(db::Database &db, const Cohort &cohort, const formats::StringGrid &grid, ONetLayout layout,
                              core::Progress *progress = nullptr);
 

@@ -248,10 +248,7 @@ QString ParticularsOutcome::summary() const
                      .arg(unreadableDates.size())
                      .arg(unreadableDates.join(QStringLiteral(", ")));
     if (!keptUnwritable.isEmpty())
-        lines << QStringLiteral("ค่าในแฟ้มที่มี \"?\" แทนอักขระที่แฟ้มภาษาไทย (Windows-874) เก็บไม่ได้ %1 ช่อง "
-                                "(คงค่าเดิมไว้): %2")
-                     .arg(keptUnwritable.size())
-                     .arg(keptUnwritable.join(QStringLiteral(", ")));
+        lines << core::keptCp874SubstitutesNote(keptUnwritable);
     if (!keptBirthDates.isEmpty())
         lines << QStringLiteral("วันเกิดในแฟ้มไม่ครบ %1 แถว (คงวัน เดือน ปีเกิดเดิมไว้ทั้งหมด): %2")
                      .arg(keptBirthDates.size())
