@@ -428,6 +428,8 @@ QString nationalIdDigits(const QString &text)
     return allDigits(digits) ? digits : QString();
 }
 
+QString nationalIdKey(const QString &text) { return withoutGroupMarks(plain(text)).toCaseFolded(); }
+
 ReadValue readNationalId(const QString &text)
 {
     const QString t = plain(text);

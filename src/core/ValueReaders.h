@@ -124,6 +124,12 @@ bool nationalIdCheckDigitRight(const QString &digits);
 // "3 1007 00000 00 2" give "3100700000002", whatever the check digit). Empty for a text that
 // holds anything else, and for a blank one.
 QString nationalIdDigits(const QString &text);
+// The one key a student is found by his identity number, whatever form a window, a paste or a
+// file wrote it in: digits of other scripts as Arabic ones, the blanks (also no-break and
+// zero-width spaces) and dashes of any kind dropped, letter case folded ("๓-๑๐๐๗-๐๐๐๐๐-๐๐-๒",
+// "3 1007 00000 00 2" and "3100700000002" give "3100700000002"; "g-1234" and "G1234" give
+// "g1234"), whatever the check digit. Empty for a blank text, which finds nobody.
+QString nationalIdKey(const QString &text);
 
 // Credits (or study hours): a number, 0 or more. Refused: not a number, below 0.
 ReadValue readCredit(const QString &text);

@@ -45,6 +45,18 @@ bool keepsStoredLetters(db::Database &db, const QString &onet, const QString &fi
     return core::isCp874Substitute(stored, text);
 }
 
+// The key a stored student and a file line are matched by, the same on both sides in every
+// layout: the identity number as core::nationalIdKey reads it (Thai digits, dashes and pasted
+// blanks make no difference); a layout of bare digits keeps only its digits, so that a stored
+// number with letters is found by them.
+QString identityKey(const QString &id, bool digitsOnly)
+{
+    QString key = core::nationalIdKey(id);
+    if (digitsOnly)
+        key.removeIf([](QChar ch) { return ch < QLatin1Char('0') || ch > QLatin1Char('9'); });
+    return key;
+}
+
 } // namespace
 
 bool isMapped(ONetLayout layout) { return layout == ONetLayout::Mapped2554First || layout == ONetLayout::Mapped2554Second; }
@@ -258,8 +270,7 @@ ONetImportOutcome importONet(db::Database &db, const Cohort &cohort, const forma
     QHash<QString, QString> byIdentity; // key → SCLINK
     const QString student = cohort.quoted(QStringLiteral("Student"));
     for (const QVariantList &r : db.rows(QStringLiteral("SELECT SCLINK, IDCODE FROM %1 ORDER BY rowid").arg(student))) {
-        const QString id = r.value(1).toString();
-        const QString key = cols.digitsOnly ? cropDigits(id).trimmed() : id.toCaseFolded();
+        const QString key = identityKey(r.value(1).toString(), cols.digitsOnly);
         if (!key.isEmpty() && !byIdentity.contains(key))
             byIdentity.insert(key, r.value(0).toString());
     }
@@ -287,7 +298,8 @@ ONetImportOutcome importONet(db::Database &db, const Cohort &cohort, const forma
             ++out.emptyIdentity;
             continue;
         }
-        const QString sclink = byIdentity.value(cols.digitsOnly ? id : id.toCaseFolded());
+        const QString key = identityKey(id, cols.digitsOnly);
+        const QString sclink = key.isEmpty() ? QString() : byIdentity.value(key);
         if (sclink.isEmpty()) {
             out.unknown << id;
             continue;

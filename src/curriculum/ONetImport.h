@@ -30,7 +30,7 @@ struct ONetColumns {
     int slotColumns[8] = {};
     int letgp20 = 0;
     int firstRow = 0;      // first data row of the file
-    bool digitsOnly = false; // match the student's IDCODE reduced to its digits (digitsOf)
+    bool digitsOnly = false; // match by the identity number's digits only, letters dropped on both sides
     bool percent70 = false;  // LETPERCENT becomes 70
     QString setFirst;        // the subject set switched to before the import ("5", "4" or none)
 };
@@ -84,11 +84,13 @@ struct ONetImportOutcome {
 };
 
 // Writes the grid's rows into the cohort: scores into the O-NET rows (made with the stored
-// set's defaults when missing), LETGP20 (and LETPERCENT 70) into the students. Students are
-// found by their whole IDCODE, case ignored (or reduced to digits where the layout says), the
-// first in table order. A cell that gives the stored text with "?" for the letters a Windows-874
-// file cannot hold ("Jos?" for "José") leaves it and is listed, as the particulars import does.
-// One transaction: on a database error nothing is written (db::Error).
+// set's defaults when missing), LETGP20 (and LETPERCENT 70) into the students. A file line and
+// a student's IDCODE are matched by one key read alike on both sides (core::nationalIdKey: Thai
+// digits, dashes and pasted blanks ignored, case folded; digits only where the layout says), the
+// first student in table order winning a shared key. A cell that gives the stored text with "?"
+// for the letters a Windows-874 file cannot hold ("Jos?" for "José") leaves it and is listed, as
+// the particulars import does. One transaction: on a database error nothing is written
+// (db::Error).
 ONetImportOutcome importONet(db::Database &db, const Cohort &cohort, const formats::StringGrid &grid, ONetLayout layout,
                              core::Progress *progress = nullptr);
 

@@ -51,7 +51,7 @@ struct ONetCohort : CohortDb {
     {
         add("00001", "1-2345-67890-12-3"); // dashed
         add("00002", "3100700000002");
-        add("00003", "๑๒๓๔๕๖๗๘๙๐๑๒๓");    // Thai digits
+        add("00003", "๑๒๓๔๕๖๗๘๙๐๑๒๕");    // Thai digits
         add("00004", "3100700000002");     // shares 00002's number: 00002 receives the results
         db.exec(QStringLiteral("UPDATE %1 SET LETGP20 = 9, LETPERCENT = 80").arg(t(QStringLiteral("Student"))));
     }
@@ -115,7 +115,7 @@ TEST(ONetImport, FiveSubjectsOfLevelCFromAnUpperCaseCsvFile)
     for (int i = 1; i <= 8; ++i)
         rows << fileRow(15, {{1, QStringLiteral("หัว %1").arg(i)}});
     rows << fileRow(15, {{3, utf8("1234567890123")}, {4, utf8("ก ข")}, {5, utf8("45.5")}, {6, utf8("30")}, {7, utf8("20.25")}, {8, utf8("50")}, {9, utf8("61")}, {15, utf8("")}})
-         << fileRow(15, {{3, utf8("๑๒๓๔๕๖๗๘๙๐๑๒๓")}, {5, utf8("10")}, {15, utf8("0.5")}})
+         << fileRow(15, {{3, utf8("๑๒๓๔๕๖๗๘๙๐๑๒๕")}, {5, utf8("10")}, {15, utf8("0.5")}})
          << fileRow(15, {{3, utf8("1234567890124")}, {5, utf8("99")}})                // nobody
          << fileRow(15, {{3, utf8("")}, {5, utf8("99")}})                             // no identity number
          << fileRow(15, {{3, utf8("3100700000002")}, {5, utf8("1")}, {15, utf8("0.8")}})
@@ -147,19 +147,92 @@ TEST(ONetImport, FiveSubjectsOfLevelCFromAnUpperCaseCsvFile)
     EXPECT_TRUE(out.summary().contains(utf8("1234567890124")));
 }
 
-TEST(ONetImport, WholeIdentityLayoutsMissDashedNumbers)
+namespace {
+
+// A results file of one line in the layout: the identity cell and slot 1's score "41".
+formats::StringGrid oneLineFile(const Cohort &c, ONetLayout layout, const QString &id)
 {
-    ONetCohort t("2");
-    formats::StringGrid g(22, 11);
-    g.setCell(3, 9, utf8("1234567890123"));
-    g.setCell(3, 10, utf8("3100700000002"));
-    g.setCell(12, 10, utf8("41"));
-    g.setCell(21, 10, utf8("0.75"));
-    const ONetImportOutcome out = importONet(t.db, t.c, g, ONetLayout::Years2555To2557);
-    EXPECT_EQ(out.imported, 1);
-    EXPECT_EQ(out.unknown, QStringList{utf8("1234567890123")});
-    EXPECT_EQ(t.scores("00002"), utf8("||41||||||91")); // slot 3 from column 12 (L)
-    EXPECT_DOUBLE_EQ(t.studentValue("00002", "LETGP20").toDouble(), 0.75);
+    const ONetColumns cols = onetColumns(layout, c);
+    formats::StringGrid g(28, cols.firstRow + 1);
+    g.setCell(cols.identity, cols.firstRow, id);
+    g.setCell(cols.slotColumns[0], cols.firstRow, QStringLiteral("41"));
+    if (isMapped(layout))
+        labelMappedLayout(g, c, layout);
+    else
+        labelFixedLayout(g, c, layout);
+    return g;
+}
+
+// A cohort of two students, the first with `stored` as his identity number; the students' rows
+// and the O-NET rows' slots as text after importing `file` (empty: before the import). The
+// mapped layouts copy the file's identity cell into the O-NET row as its reader reads it.
+QString afterImport(const char *level, ONetLayout layout, const QString &stored, const QString &file,
+                    ONetImportOutcome *out = nullptr)
+{
+    CohortDb t(level);
+    t.student(QStringLiteral("00001"), QStringLiteral("1"));
+    t.student(QStringLiteral("00002"), QStringLiteral("2"));
+    const QString students = t.t(QStringLiteral("Student"));
+    t.db.exec(QStringLiteral("UPDATE %1 SET IDCODE = ? WHERE SCLINK = '00001'").arg(students), {stored});
+    t.db.exec(QStringLiteral("UPDATE %1 SET IDCODE = '1103700012345' WHERE SCLINK = '00002'").arg(students));
+    if (!file.isEmpty()) {
+        const ONetImportOutcome o = importONet(t.db, t.c, oneLineFile(t.c, layout, file), layout);
+        if (out)
+            *out = o;
+    }
+    QString onetRows;
+    for (const QVariantList &r :
+         t.db.rows(QStringLiteral("SELECT SCLINK, LICENSE, FNAME, LNAME, EDCODE1, SYE1, SYE2, SYE3, "
+                                  "SYE4, SYE5, SYE6, SYE7, SYE8 FROM %1 ORDER BY rowid")
+                       .arg(t.t(QStringLiteral("Edu_O_NET")))))
+        for (const QVariant &v : r)
+            onetRows += v.toString() + QLatin1Char('|');
+    return t.dump(QStringLiteral("Student")) + onetRows;
+}
+
+} // namespace
+
+// A file line finds the student whose identity number it is in every layout, whichever of the
+// two wrote it in Thai digits, with dashes between its groups or with blanks pasted into it: the
+// database after the import is the one an import of the number exactly as stored gives, and a
+// line of another number leaves the database as it was.
+TEST(ONetImport, IdentityNumbersMatchAsReadOnBothSidesInEveryLayout)
+{
+    const struct {
+        const char *level;
+        ONetLayout layout;
+    } layouts[] = {
+        {"2", ONetLayout::Years2555To2557}, {"2", ONetLayout::FiveSubjects},    {"3", ONetLayout::FiveSubjects},
+        {"2", ONetLayout::FourSubjects},    {"3", ONetLayout::Mapped2554First}, {"2", ONetLayout::Mapped2554Second},
+    };
+    const struct {
+        const char *stored, *file;
+    } forms[] = {
+        {"๓๑๐๐๗๐๐๐๐๐๐๐๒", "3100700000002"},
+        {"3100700000002", "๓๑๐๐๗๐๐๐๐๐๐๐๒"},
+        {"3-1007-00000-00-2", "3100700000002"},
+        {"3100700000002", "๓-๑๐๐๗-๐๐๐๐๐-๐๐-๒"},
+        {"3\u00a01007\u200b00000\u00a000\u00a02", "3 1007 00000 00 2"},
+        {"\u200b3100700000002\u00a0", "3\u20131007\u201300000\u201300\u20132"},
+        {"g-1234567890", "G\u200b1234567890"},
+    };
+    for (const auto &l : layouts)
+        for (const auto &f : forms) {
+            SCOPED_TRACE(std::string(l.level) + " " + std::to_string(int(l.layout)) + " " + f.stored + " / " + f.file);
+            const QString stored = utf8(f.stored);
+            const QString before = afterImport(l.level, l.layout, stored, {});
+            ONetImportOutcome out;
+            const QString after = afterImport(l.level, l.layout, stored, utf8(f.file), &out);
+            EXPECT_EQ(out.imported, 1);
+            EXPECT_TRUE(out.unknown.isEmpty()) << out.summary().toStdString();
+            EXPECT_NE(after, before);
+            EXPECT_EQ(after, afterImport(l.level, l.layout, stored, stored)) << "as the number written as stored";
+            EXPECT_TRUE(after.contains(QStringLiteral("|41|"))) << after.toStdString();
+
+            const QString other = afterImport(l.level, l.layout, stored, QStringLiteral("3100700000003"), &out);
+            EXPECT_EQ(out.unknown, QStringList{QStringLiteral("3100700000003")});
+            EXPECT_EQ(other, before) << "another number finds nobody";
+        }
 }
 
 TEST(ONetImport, FourSubjectsFromAWorkbookSetsThePercentageAndRecomputes)
