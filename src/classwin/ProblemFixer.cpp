@@ -5,8 +5,11 @@
 #include "core/Trim.h"
 #include "curriculum/GradePoints.h"
 #include "curriculum/SubjectTemplate.h"
+#include "db/ColumnKinds.h"
 #include "db/Database.h"
 #include "school/Settings.h"
+
+#include <QSet>
 
 namespace classwin {
 
@@ -34,6 +37,73 @@ QStringList trimmedColumns()
         QStringLiteral("PP7FDate"), QStringLiteral("PP7No"),    QStringLiteral("PP7Date"),  QStringLiteral("PP7Extra"),
         QStringLiteral("STMEMO")};
 }
+
+namespace {
+
+// The trim repair on the cohort's students; returns the rows it changed. A column of single
+// lines is read through its reader (core::lineText: blanks trimmed, invisible characters inside
+// dropped, pasted spaces made plain), as a field write stores it now; the other columns lose the
+// blanks around their values (SQL trim), tabs and line breaks kept.
+int trimStudentValues(db::Database &db, const curriculum::Cohort &cohort)
+{
+    const QString name = cohort.table(QStringLiteral("Student"));
+    const QString table = db::quoteIdent(name);
+    const QStringList present = db.columns(name);
+    QList<db::ColumnReader> lines;
+    QStringList sets, changedTests; // the other columns
+    for (const QString &c : trimmedColumns()) {
+        if (!present.contains(c, Qt::CaseInsensitive))
+            continue;
+        if (db::columnKindOf(name, c) == core::ValueKind::LineText) {
+            lines.append(db::ColumnReader(core::ValueKind::LineText, c));
+            continue;
+        }
+        const QString q = db::quoteIdent(c);
+        sets << q + QStringLiteral(" = trim(") + q + QStringLiteral(", ?1)");
+        changedTests << q + QStringLiteral(" <> trim(") + q + QStringLiteral(", ?1)");
+    }
+    QSet<qint64> changed;
+    if (!lines.isEmpty()) {
+        QStringList names;
+        for (const db::ColumnReader &r : std::as_const(lines))
+            names << db::quoteIdent(r.field());
+        for (const QVariantList &row :
+             db.rows(QStringLiteral("SELECT rowid, %1 FROM %2").arg(names.join(QLatin1String(", ")), table))) {
+            QStringList assignments;
+            QVariantList values;
+            for (qsizetype i = 0; i < lines.size(); ++i) {
+                const QVariant &stored = row.at(i + 1);
+                if (stored.isNull())
+                    continue;
+                const db::ColumnValue read = lines[i].read(stored);
+                if (read.refused() || read.value().toString() == stored.toString())
+                    continue;
+                assignments << names[i] + QStringLiteral(" = ?");
+                values << read.value();
+            }
+            if (assignments.isEmpty())
+                continue;
+            values << row.at(0);
+            db.exec(
+                QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(table, assignments.join(QLatin1String(", "))),
+                values);
+            changed.insert(row.at(0).toLongLong());
+        }
+    }
+    if (!sets.isEmpty()) {
+        // Blanks are what the program calls blank, also the no-break and zero-width spaces and
+        // byte-order marks that pasted text leaves; tabs and line breaks stay.
+        const QString test = changedTests.join(QLatin1String(" OR "));
+        const QVariantList blanks{core::blanksBesideControls()};
+        for (const QVariantList &row :
+             db.rows(QStringLiteral("SELECT rowid FROM %1 WHERE %2").arg(table, test), blanks))
+            changed.insert(row.at(0).toLongLong());
+        db.exec(QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(table, sets.join(QLatin1String(", ")), test), blanks);
+    }
+    return int(changed.size());
+}
+
+} // namespace
 
 FixerReport runProblemFixer(db::Database &db, const curriculum::Cohort &cohort, const FixerChoice &choice,
                             core::Prompter &prompter, core::Progress *progress)
@@ -81,27 +151,7 @@ FixerReport runProblemFixer(db::Database &db, const curriculum::Cohort &cohort, 
     }
 
     if (choice.trim) {
-        step(QStringLiteral("ลบช่องว่างหน้าหลัง ข้อมูล"), [&] {
-            const QString table = cohort.table(QStringLiteral("Student"));
-            const QStringList present = db.columns(table);
-            // Blanks are what the program calls blank, also the no-break and zero-width spaces
-            // and byte-order marks that pasted text leaves; tabs and line breaks stay.
-            QStringList sets, changed;
-            for (const QString &c : trimmedColumns()) {
-                if (!present.contains(c, Qt::CaseInsensitive))
-                    continue;
-                const QString q = db::quoteIdent(c);
-                sets << q + QStringLiteral(" = trim(") + q + QStringLiteral(", :blanks)");
-                changed << q + QStringLiteral(" <> trim(") + q + QStringLiteral(", :blanks)");
-            }
-            if (!sets.isEmpty()) {
-                db::Statement st = db.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-                                                  .arg(db::quoteIdent(table), sets.join(QLatin1String(", ")),
-                                                       changed.join(QLatin1String(" OR "))));
-                st.bind(QStringLiteral(":blanks"), core::blanksBesideControls());
-                report.studentsTrimmed = st.exec();
-            }
-        });
+        step(QStringLiteral("ลบช่องว่างหน้าหลัง ข้อมูล"), [&] { report.studentsTrimmed = trimStudentValues(db, cohort); });
     }
     return report;
 }

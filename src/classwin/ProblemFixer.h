@@ -1,7 +1,8 @@
 #pragma once
 // Level A's common-problems fixer: switch the grade computation on and rebuild the learning
 // areas, delete blank subject rows of chosen grades, and trim the blanks around the students'
-// text values.
+// text values (a line, such as a name, read through its reader, which also mends the blanks
+// inside it).
 
 #include "curriculum/Cohort.h"
 #include <QString>
@@ -33,7 +34,7 @@ QStringList trimmedColumns();
 
 struct FixerReport {
     int blankRowsDeleted = 0;
-    int studentsTrimmed = 0;
+    int studentsTrimmed = 0; // Student rows the trim changed
     QStringList errors; // Thai messages of steps that failed (each step rolled back alone)
 };
 

@@ -542,15 +542,17 @@ TEST(ProblemFixer, RunsOnlyTheTickedRepairs)
     EXPECT_EQ(t.column(QStringLiteral("DEST"), QStringLiteral("Edu_1A")).size(), 3);
     EXPECT_EQ(t.column(QStringLiteral("DEST"), QStringLiteral("Edu_3A")).size(), 2);
 
-    // Trim: blanks go, a tab stays, MID and the keys that other tables match are left alone.
-    t.student(QStringLiteral("SCLINK, PLLINK, FNAME, LNAME, MID"),
-              {QStringLiteral(" 00001 "), QStringLiteral("0001 "), QStringLiteral(" สมชาย "), QStringLiteral("ใจดี\t"), QStringLiteral(" m ")});
+    // Trim: blanks go, a tab after remarks stays, MID and the keys that other tables match are
+    // left alone.
+    t.student(QStringLiteral("SCLINK, PLLINK, FNAME, STMEMO, MID"),
+              {QStringLiteral(" 00001 "), QStringLiteral("0001 "), QStringLiteral(" สมชาย "), QStringLiteral("ใจดี\t"),
+               QStringLiteral(" m ")});
     FixerChoice trim;
     trim.trim = true;
     r = runProblemFixer(t.db, t.c, trim, no);
     EXPECT_TRUE(r.errors.isEmpty()) << r.errors.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(r.studentsTrimmed, 1);
-    EXPECT_EQ(t.column(QStringLiteral("FNAME || '|' || LNAME || '|' || MID || '|' || SCLINK || '|' || PLLINK")),
+    EXPECT_EQ(t.column(QStringLiteral("FNAME || '|' || STMEMO || '|' || MID || '|' || SCLINK || '|' || PLLINK")),
               QStringList{QStringLiteral("สมชาย|ใจดี\t| m | 00001 |0001 ")});
 
     // Results: the settings and the two questions, in this order.
@@ -591,11 +593,64 @@ TEST(ProblemFixer, TrimTakesPastedBlanksAndCountsTheRowsItWrote)
     ASSERT_EQ(stored.size(), 300);
     for (int i = 0; i < 300; ++i) {
         SCOPED_TRACE(i);
-        // The tab stays; MID is not trimmed.
-        EXPECT_EQ(stored[i],
-                  name + (i % 3 == 0 ? QStringLiteral("|ใจดี\t|") : QStringLiteral("|ใจดี|")) +
-                      QString::number(5000 + i) + QStringLiteral("|\u00a0m"));
+        // A line loses the tab after it as its reader reads it; MID is not trimmed.
+        EXPECT_EQ(stored[i], name + QStringLiteral("|ใจดี|") + QString::number(5000 + i) + QStringLiteral("|\u00a0m"));
     }
     // Nothing is left to trim.
     EXPECT_EQ(runProblemFixer(t.db, t.c, trim, no).studentsTrimmed, 0);
+}
+
+// The trim repair reads every column of single lines through its reader, as a field write
+// stores a line now: a zero-width space inside a name goes and a pasted space becomes a plain
+// one; other columns lose only the blanks around their values, remarks keep what is inside them
+// and MID is left alone. The count is the rows changed, a row with two mended columns once.
+TEST(ProblemFixer, TrimReadsLinesAsTheirReaderAndCountsTheRowsChanged)
+{
+    const struct {
+        const char *column, *stored, *mended;
+    } cases[] = {
+        {"FNAME", "สม\u200bชาย", "สมชาย"},
+        {"LNAME", "ใจ\u00a0ดี", "ใจ ดี"},
+        {"Religion", "\u200bพุทธ\u2060", "พุทธ"},
+        {"MAdd1", "12 หมู่\u200c3\t", "12 หมู่3"},
+        {"SNAME", "นาย", "นาย"},
+        {"DEST", " ป.6\u00a0", "ป.6"},
+        {"STMEMO", "หมาย\u200bเหตุ\t", "หมาย\u200bเหตุ\t"},
+        {"MID", "\u200bm", "\u200bm"},
+    };
+    RepairDb t("1"), mended("1");
+    int changedRows = 0;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const auto &k = cases[i];
+        const QString cols = QStringLiteral("SCLINK, ") + QLatin1String(k.column);
+        const QString sclink = QStringLiteral("%1").arg(i + 1, 5, 10, QLatin1Char('0'));
+        t.student(cols, {sclink, QString::fromUtf8(k.stored)});
+        mended.student(cols, {sclink, QString::fromUtf8(k.mended)});
+        changedRows += qstrcmp(k.stored, k.mended) != 0;
+    }
+    t.student(QStringLiteral("SCLINK, FNAME, DEST"),
+              {QStringLiteral("00099"), QStringLiteral("ก\u200bข"), QStringLiteral(" x ")});
+    mended.student(QStringLiteral("SCLINK, FNAME, DEST"),
+                   {QStringLiteral("00099"), QStringLiteral("กข"), QStringLiteral("x")});
+    ++changedRows;
+    const auto dump = [](RepairDb &d) {
+        QString out;
+        for (const QVariantList &r :
+             d.db.rows(QStringLiteral("SELECT * FROM %1 ORDER BY STD_ID").arg(d.c.quoted(QStringLiteral("Student")))))
+            for (const QVariant &v : r)
+                out += (v.isNull() ? QStringLiteral("<NULL>") : v.toString()) + QLatin1Char('|');
+        return out;
+    };
+    const QString before = dump(t);
+    core::FixedPrompter no(false);
+    FixerChoice trim;
+    trim.trim = true;
+    const FixerReport r = runProblemFixer(t.db, t.c, trim, no);
+    EXPECT_TRUE(r.errors.isEmpty()) << r.errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(r.studentsTrimmed, changedRows);
+    EXPECT_NE(dump(t), before);
+    EXPECT_EQ(dump(t), dump(mended));
+    // Nothing is left to mend.
+    EXPECT_EQ(runProblemFixer(t.db, t.c, trim, no).studentsTrimmed, 0);
+    EXPECT_EQ(dump(t), dump(mended));
 }
