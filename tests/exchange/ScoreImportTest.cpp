@@ -42,6 +42,20 @@ QString text(const QVariant &v)
     return v.isNull() ? QStringLiteral("<null>") : QString::number(v.toDouble());
 }
 
+// Students 00001 (number 1001) and 00002 (1002) of class 1, each with a row of subject ว21101;
+// the name of the subject rows' table.
+QString twoStudentsTakingOneSubject(CohortDb &t)
+{
+    t.student(QStringLiteral("00001"), QStringLiteral("1001"));
+    t.student(QStringLiteral("00002"), QStringLiteral("1002"));
+    const bool a = t.c.shellLevel().isPrimary();
+    t.subject(t.c.classText(1), a ? QString() : QStringLiteral("1"), QStringLiteral("A"), QStringLiteral("ว21101"));
+    const QString table = a ? QStringLiteral("Edu_1A") : QStringLiteral("Edu_1A1");
+    for (const char *s : {"00001", "00002"})
+        t.row(table, QLatin1String(s), QStringLiteral("ว21101"));
+    return table;
+}
+
 } // namespace
 
 TEST(ScoreImport, TargetsListTheGradedSubjectsInOrder)
@@ -303,14 +317,7 @@ TEST(ScoreImport, ScoresAboveFullMarksAndUnknownStudentsAreListed)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         CohortDb t(c.level);
-        t.student(QStringLiteral("00001"), QStringLiteral("1001"));
-        t.student(QStringLiteral("00002"), QStringLiteral("1002"));
-        const bool a = t.c.shellLevel().isPrimary();
-        const QString cls = t.c.classText(1);
-        t.subject(cls, a ? QString() : QStringLiteral("1"), QStringLiteral("A"), QStringLiteral("ว21101"));
-        const QString table = a ? QStringLiteral("Edu_1A") : QStringLiteral("Edu_1A1");
-        for (const char *s : {"00001", "00002"})
-            t.row(table, QLatin1String(s), QStringLiteral("ว21101"));
+        const QString table = twoStudentsTakingOneSubject(t);
         const QVariant before = t.value(table, QLatin1String(c.column), QStringLiteral("SCLINK = '00002'"));
         const formats::StringGrid g = grid({kNumberColumn, QStringLiteral("ว21101")}, {kNumberColumn, QStringLiteral("วิทย์")},
                                   {{QStringLiteral("1001"), QStringLiteral("25")},
@@ -471,13 +478,7 @@ TEST(ScoreImport, TheSummaryCountsOnlyStudentsWhoseValuesChanged)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         CohortDb t(c.level);
-        t.student(QStringLiteral("00001"), QStringLiteral("1001"));
-        t.student(QStringLiteral("00002"), QStringLiteral("1002"));
-        const bool a = t.c.shellLevel().isPrimary();
-        t.subject(t.c.classText(1), a ? QString() : QStringLiteral("1"), QStringLiteral("A"), QStringLiteral("ว21101"));
-        const QString table = a ? QStringLiteral("Edu_1A") : QStringLiteral("Edu_1A1");
-        for (const char *s : {"00001", "00002"})
-            t.row(table, QLatin1String(s), QStringLiteral("ว21101"));
+        const QString table = twoStudentsTakingOneSubject(t);
         const auto sheet = [](const QString &n1, const char *v1, const QString &n2, const char *v2) {
             return grid({kNumberColumn, QStringLiteral("ว21101")}, {kNumberColumn, QStringLiteral("วิทย์")},
                         {{n1, QString::fromUtf8(v1)}, {n2, QString::fromUtf8(v2)}});
