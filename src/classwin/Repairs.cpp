@@ -97,7 +97,11 @@ void applyChanges(db::Database &db, const curriculum::Cohort &cohort, const QLis
             values << db::readColumnValue(db::columnKindOf(name, it.key()), it.key(), it.value());
         }
         values << c.id;
-        db.exec(QStringLiteral("UPDATE %1 SET %2 WHERE STD_ID = ?").arg(table, sets.join(QLatin1String(", "))), values);
+        db.execOneRow(QStringLiteral("UPDATE %1 SET %2 WHERE STD_ID = ?").arg(table, sets.join(QLatin1String(", "))),
+                      values,
+                      QStringLiteral("ไม่พบแถวของนักเรียนที่จะแก้ไขในตาราง %1 แล้ว (อาจมีโปรแกรมอื่นลบไป) "
+                                     "กรุณาเปิดหน้าต่างชั้นเรียนใหม่แล้วทำอีกครั้ง")
+                          .arg(name));
     });
     tx.commit();
 }

@@ -90,6 +90,11 @@ public:
     Statement prepare(const QString &sql);
     // Runs one statement with positional values and returns the number of changed rows.
     int exec(const QString &sql, const QVariantList &values = {});
+    // Runs one write of one row by its key (an UPDATE or a DELETE) and throws Error(`missing`)
+    // when it changed no row: the row is gone (another program deleted it) or a trigger skipped
+    // it. Work that counts or reports what it wrote uses it, so that no row it did not change is
+    // told as done; inside a transaction the caller's work then rolls back whole.
+    void execOneRow(const QString &sql, const QVariantList &values, const QString &missing);
     // Runs SQL text of one or more statements without values; stops at the first error.
     void execScript(const QString &sql);
     // First column of the first row, or a null QVariant when there is no row.
@@ -163,6 +168,13 @@ public:
     bool step();
     // Runs to completion and returns the changed-row count.
     int exec();
+    // exec() of a write of one row by its key; throws Error(`missing`) when it changed none
+    // (see Database::execOneRow).
+    void execOneRow(const QString &missing)
+    {
+        if (exec() == 0)
+            throw Error(missing, 0, sql());
+    }
     void reset();
 
     int columnCount() const;
@@ -228,6 +240,11 @@ public:
 private:
     Statement m_cast;
 };
+
+inline void Database::execOneRow(const QString &sql, const QVariantList &values, const QString &missing)
+{
+    prepare(sql).bindAll(values).execOneRow(missing);
+}
 
 // Rolls back everything since its creation unless commit() was called. Nested guards use
 // savepoints, so a guard may be opened inside another's work.

@@ -142,8 +142,7 @@ void Dataset::writeRow()
         vals << m_backup[m_idField];
         Statement &st = cached(sql);
         st.bindAll(vals);
-        if (st.exec() == 0)
-            throw Error(QStringLiteral("บันทึกไม่ได้: ไม่พบแถวนี้ในตาราง %1 แล้ว").arg(m_updateTable));
+        st.execOneRow(QStringLiteral("บันทึกไม่ได้: ไม่พบแถวนี้ในตาราง %1 แล้ว").arg(m_updateTable));
         return;
     }
     QString sql = QStringLiteral("INSERT INTO ") + table;

@@ -254,6 +254,39 @@ TEST(Repairs, AppliersWriteOnlyTheirRowsInOneTransaction)
     EXPECT_EQ(t.column(QStringLiteral("IDCODE")), (QStringList{"3100700000007", "3100700000007", "<NULL>"}));
 }
 
+// The rows were read, then one is not written: another program deleted it, or a trigger skips
+// its write. The repair fails whole and says why, instead of counting the row as repaired.
+TEST(Repairs, ARowNotWrittenFailsTheRepairWhole)
+{
+    const struct {
+        const char *what, *sql;
+    } cases[] = {
+        {"deleted since it was read", "DELETE FROM %1 WHERE SCLINK = '00002'"},
+        {"its write skipped by a trigger",
+         "CREATE TRIGGER skip BEFORE UPDATE ON %1 WHEN OLD.SCLINK = '00002' BEGIN SELECT RAISE(IGNORE); END"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        RepairDb t;
+        for (const char *sclink : {"00001", "00002", "00003"})
+            t.student(QStringLiteral("SCLINK, IDCODE"), {QLatin1String(sclink), QStringLiteral("๓ ๑๐๐๗ ๐๐๐๐๐ ๐๐ ๗")});
+        const QList<StudentRow> rows = readStudents(t.db, t.c, {QStringLiteral("IDCODE")});
+        t.db.execScript(QString::fromUtf8(c.sql).arg(t.c.quoted(QStringLiteral("Student"))));
+        const QStringList before = t.column(QStringLiteral("SCLINK || '|' || IDCODE"));
+        try {
+            const int written = repairRows(t.db, t.c, rows, [](const StudentRow &r) {
+                return std::optional<QVariantMap>(
+                    QVariantMap{{QStringLiteral("IDCODE"), core::digitsOf(r.text(QStringLiteral("IDCODE")))}});
+            });
+            ADD_FAILURE() << "told " << written << " rows repaired";
+        } catch (const db::Error &e) {
+            EXPECT_TRUE(e.message().startsWith(QStringLiteral("ไม่พบแถวของนักเรียนที่จะแก้ไขในตาราง ")))
+                << e.message().toStdString();
+        }
+        EXPECT_EQ(t.column(QStringLiteral("SCLINK || '|' || IDCODE")), before);
+    }
+}
+
 TEST(Repairs, RepairedValuesAreReadByTheirColumnsReaders)
 {
     RepairDb t;
