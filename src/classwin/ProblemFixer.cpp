@@ -109,14 +109,18 @@ FixerReport runProblemFixer(db::Database &db, const curriculum::Cohort &cohort, 
                             core::Prompter &prompter, core::Progress *progress)
 {
     FixerReport report;
+    // One repair in one transaction; true when it was committed whole (its counts are kept only
+    // then: a repair rolled back changed no row).
     const auto step = [&](const QString &what, const std::function<void()> &work) {
         try {
             db::Transaction tx(db);
             work();
             tx.commit();
+            return true;
         } catch (const db::Error &e) {
             core::logCaught(lcClasswin, QStringLiteral("runProblemFixer"), e);
-            report.errors << what + QStringLiteral(" ไม่สำเร็จ\n") + e.message();
+            report.errors << what + QStringLiteral(" ไม่สำเร็จ ไม่มีข้อมูลใดถูกเปลี่ยน\n") + e.message();
+            return false;
         }
     };
 
@@ -140,18 +144,22 @@ FixerReport runProblemFixer(db::Database &db, const curriculum::Cohort &cohort, 
     }
 
     if (choice.blankRows) {
-        step(QStringLiteral("ลบรายวิชาที่เป็นช่องว่าง"), [&] {
-            for (int g = 1; g <= 6; ++g) {
-                if (!choice.grades[g - 1])
-                    continue;
-                report.blankRowsDeleted += db.exec(
-                    QStringLiteral("DELETE FROM %1 WHERE EDCODE = '' AND DEST = ''").arg(cohort.quoted(cohort.subjectSuffix(g, 1, false))));
-            }
-        });
+        int deleted = 0;
+        if (step(QStringLiteral("ลบรายวิชาที่เป็นช่องว่าง"), [&] {
+                for (int g = 1; g <= 6; ++g) {
+                    if (!choice.grades[g - 1])
+                        continue;
+                    deleted += db.exec(QStringLiteral("DELETE FROM %1 WHERE EDCODE = '' AND DEST = ''")
+                                           .arg(cohort.quoted(cohort.subjectSuffix(g, 1, false))));
+                }
+            }))
+            report.blankRowsDeleted = deleted;
     }
 
     if (choice.trim) {
-        step(QStringLiteral("ลบช่องว่างหน้าหลัง ข้อมูล"), [&] { report.studentsTrimmed = trimStudentValues(db, cohort); });
+        int trimmed = 0;
+        if (step(QStringLiteral("ลบช่องว่างหน้าหลัง ข้อมูล"), [&] { trimmed = trimStudentValues(db, cohort); }))
+            report.studentsTrimmed = trimmed;
     }
     return report;
 }

@@ -601,6 +601,29 @@ TEST(ProblemFixer, RunsOnlyTheTickedRepairs)
     EXPECT_EQ(school::readSetting(t.db, QStringLiteral("SetFrom_1_A"), QStringLiteral("CalGPA16")), QStringLiteral("16"));
 }
 
+// A repair the database refuses part way (a trigger aborts the delete of one grade's table) is
+// rolled back whole: the error says nothing was changed, and no row is counted as deleted.
+TEST(ProblemFixer, ARefusedRepairCountsNothingAndChangesNothing)
+{
+    RepairDb t("1");
+    core::FixedPrompter no(false);
+    for (int g : {3, 4})
+        t.student(QStringLiteral("EDCODE, DEST"), {QString(QLatin1String("")), QString(QLatin1String(""))},
+                  QStringLiteral("Edu_%1A").arg(g));
+    t.db.execScript(QStringLiteral("CREATE TRIGGER stop BEFORE DELETE ON %1 BEGIN SELECT RAISE(ABORT, 'ห้ามลบ'); END;")
+                        .arg(t.c.quoted(QStringLiteral("Edu_4A"))));
+    FixerChoice blank;
+    blank.blankRows = true;
+    blank.grades = {false, false, true, true, false, false};
+    const FixerReport r = runProblemFixer(t.db, t.c, blank, no);
+    EXPECT_EQ(r.blankRowsDeleted, 0);
+    ASSERT_EQ(r.errors.size(), 1);
+    EXPECT_TRUE(r.errors.first().startsWith(QStringLiteral("ลบรายวิชาที่เป็นช่องว่าง ไม่สำเร็จ ไม่มีข้อมูลใดถูกเปลี่ยน\n")))
+        << r.errors.first().toStdString();
+    EXPECT_EQ(t.column(QStringLiteral("DEST"), QStringLiteral("Edu_3A")).size(), 1);
+    EXPECT_EQ(t.column(QStringLiteral("DEST"), QStringLiteral("Edu_4A")).size(), 1);
+}
+
 TEST(ProblemFixer, TrimTakesPastedBlanksAndCountsTheRowsItWrote)
 {
     RepairDb t("1");
