@@ -385,12 +385,18 @@ BulkOutcome saveGradeEntry(db::Database &db, const GradeSave &save, db::Dataset 
         table.setFiltered(false);
         db::Transaction tx(db);
         const FullMarks &m = save.marks;
+        // Every row the sheet shows is written, or none: a row gone from the file since the sheet
+        // was filled (another program deleted it) fails the save whole.
+        const QString subjectGone =
+            QStringLiteral("ไม่พบรายวิชา %1 ในแผนการเรียนแล้ว (อาจมีโปรแกรมอื่นลบไป)").arg(save.subject.edcode.trimmed());
         if (c.shellLevel().isPrimary())
-            db.exec(QStringLiteral("UPDATE %1 SET SY1 = ?, SY2 = ?, SY3 = ?, SY4 = ? WHERE STD_ID = ?").arg(c.quoted(QStringLiteral("Edu_00"))),
-                    {m.f[0], m.f[1], m.f[2], m.f[3], save.subject.id});
+            db.execOneRow(QStringLiteral("UPDATE %1 SET SY1 = ?, SY2 = ?, SY3 = ?, SY4 = ? WHERE STD_ID = ?")
+                              .arg(c.quoted(QStringLiteral("Edu_00"))),
+                          {m.f[0], m.f[1], m.f[2], m.f[3], save.subject.id}, subjectGone);
         else
-            db.exec(QStringLiteral("UPDATE %1 SET SYP = ?, SYS = ?, SYF = ? WHERE STD_ID = ?").arg(c.quoted(QStringLiteral("Edu_00"))),
-                    {m.f[0], m.f[1], m.f[2], save.subject.id});
+            db.execOneRow(QStringLiteral("UPDATE %1 SET SYP = ?, SYS = ?, SYF = ? WHERE STD_ID = ?")
+                              .arg(c.quoted(QStringLiteral("Edu_00"))),
+                          {m.f[0], m.f[1], m.f[2], save.subject.id}, subjectGone);
 
         QStringList saved;
         {
@@ -427,21 +433,23 @@ BulkOutcome saveGradeEntry(db::Database &db, const GradeSave &save, db::Dataset 
             };
             const QString sclink = table.valueAt(r, fSclink).toString().trimmed();
             current = sclink;
+            const QString gone = QStringLiteral("ไม่พบ%1ของนักเรียนรหัส %2 ในตาราง %3 แล้ว (อาจมีโปรแกรมอื่นลบไป)");
             findStudent.reset();
             findStudent.bindAll({sclink});
             if (!findStudent.step())
-                continue;
+                throw db::Error(gone.arg(QStringLiteral("แถว"), sclink, studentTable));
             const qint64 studentId = findStudent.value(0).toLongLong();
             findSubject.reset();
-            findSubject.bindAll({sclink, save.subject.edcode, save.subject.plan});
+            findSubject.bindAll({sclink, save.subject.edcode.trimmed(), save.subject.plan});
             if (!findSubject.step())
-                continue;
+                throw db::Error(
+                    gone.arg(QStringLiteral("รายวิชา %1 ").arg(save.subject.edcode.trimmed()), sclink, subjectTable));
             const qint64 subjectId = findSubject.value(0).toLongLong();
 
             writeStudent.reset();
             writeStudent.bindAll({at(QStringLiteral("Room")).toString(), numberText(at(QStringLiteral("No"))),
                                   at(QStringLiteral("LICENSE")).toString(), studentId});
-            writeStudent.exec();
+            writeStudent.execOneRow(gone.arg(QStringLiteral("แถว"), sclink, studentTable));
 
             QVariantList values;
             for (const QString &col : kNumberColumns)
@@ -453,7 +461,8 @@ BulkOutcome saveGradeEntry(db::Database &db, const GradeSave &save, db::Dataset 
             values << subjectId;
             writeSubject.reset();
             writeSubject.bindAll(values);
-            writeSubject.exec();
+            writeSubject.execOneRow(
+                gone.arg(QStringLiteral("รายวิชา %1 ").arg(save.subject.edcode.trimmed()), sclink, subjectTable));
             saved << sclink;
         }
         } // the statements end here: the computation below drops and makes tables
@@ -476,8 +485,8 @@ BulkOutcome saveGradeEntry(db::Database &db, const GradeSave &save, db::Dataset 
         out.ok = false;
         out.students = 0;
         out.error = QStringLiteral("บันทึกผลการเรียนไม่สำเร็จ") +
-                    (current.isEmpty() ? QString() : QStringLiteral(" (นักเรียน ") + current + QLatin1Char(')')) +
-                    QLatin1Char('\n') + e.message();
+            (current.isEmpty() ? QString() : QStringLiteral(" (นักเรียน ") + current + QLatin1Char(')')) +
+            QStringLiteral(" ไม่มีข้อมูลใดถูกบันทึก\n") + e.message();
     }
     return out;
 }

@@ -366,6 +366,54 @@ TEST_F(Sheet, AFailedSaveChangesNothing)
     EXPECT_EQ(t.dump(QStringLiteral("Edu_00")), templ);
 }
 
+namespace {
+
+struct GoneRow {
+    const char *what, *table, *sql, *named;
+};
+
+void PrintTo(const GoneRow &row, std::ostream *os) { *os << row.what; }
+
+class SheetRowGone : public Sheet, public ::testing::WithParamInterface<GoneRow> {};
+
+} // namespace
+
+// A row the sheet was filled from is gone when the sheet is saved (another program deleted it,
+// or a trigger skips its write): the save fails whole and names what is missing, instead of
+// dropping the student's typed scores and closing the sheet as saved.
+TEST_P(SheetRowGone, FailsTheSaveWhole)
+{
+    const GoneRow &c = GetParam();
+    fill();
+    for (int r = 0; r < 4; ++r)
+        score(r, 20, 30, 20, 30);
+    const GradeSave s = save();
+    t.db.execScript(QString::fromUtf8(c.sql).arg(t.c.quoted(QLatin1String(c.table))));
+    const QString rows = t.dump(QStringLiteral("Edu_4A")), students = t.dump(QStringLiteral("Student")),
+                  templ = t.dump(QStringLiteral("Edu_00"));
+    const BulkOutcome out = saveGradeEntry(t.db, s, *edu);
+    EXPECT_FALSE(out);
+    EXPECT_EQ(out.students, 0);
+    EXPECT_TRUE(out.error.startsWith(QStringLiteral("บันทึกผลการเรียนไม่สำเร็จ"))) << out.error.toStdString();
+    EXPECT_TRUE(out.error.contains(QStringLiteral("ไม่มีข้อมูลใดถูกบันทึก"))) << out.error.toStdString();
+    EXPECT_TRUE(out.error.contains(QString::fromUtf8(c.named))) << out.error.toStdString();
+    EXPECT_EQ(t.dump(QStringLiteral("Edu_4A")), rows);
+    EXPECT_EQ(t.dump(QStringLiteral("Student")), students);
+    EXPECT_EQ(t.dump(QStringLiteral("Edu_00")), templ);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SheetRowGone,
+    ::testing::Values(
+        GoneRow{"SubjectRowDeleted", "Edu_4A", "DELETE FROM %1 WHERE SCLINK = '00002'",
+                "ไม่พบรายวิชา ท'14101 ของนักเรียนรหัส 00002"},
+        GoneRow{"StudentDeleted", "Student", "DELETE FROM %1 WHERE SCLINK = '00002'", "ไม่พบแถวของนักเรียนรหัส 00002"},
+        GoneRow{"SubjectWriteSkipped", "Edu_4A",
+                "CREATE TRIGGER skip BEFORE UPDATE ON %1 WHEN OLD.SCLINK = '00002' BEGIN SELECT RAISE(IGNORE); END",
+                "ไม่พบรายวิชา ท'14101 ของนักเรียนรหัส 00002"},
+        GoneRow{"TemplateRowDeleted", "Edu_00", "DELETE FROM %1", "ไม่พบรายวิชา ท'14101 ในแผนการเรียนแล้ว"}),
+    [](const ::testing::TestParamInfo<GoneRow> &i) { return std::string(i.param.what); });
+
 TEST(SheetB, TermTableAndSumRule)
 {
     CohortDb t{QStringLiteral("2")};
