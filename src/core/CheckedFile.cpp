@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -237,6 +238,26 @@ QString writeFileWhole(const QString &path, const QByteArray &bytes)
     if (out.open() && out.write(bytes) == bytes.size() && out.commit())
         return {};
     return out.failure();
+}
+
+QString writeFilesWhole(const QList<std::pair<QString, QByteArray>> &files, QStringList *replaced)
+{
+    std::vector<std::unique_ptr<CheckedFile>> outs;
+    for (const auto &[path, bytes] : files) {
+        auto out = std::make_unique<CheckedFile>(path);
+        if (out->open() && out->write(bytes) != bytes.size())
+            out->setFailure(QStringLiteral("เขียนได้ไม่ครบ"));
+        if (!out->finish())
+            return out->failureMessage(); // the ones finished before are removed with their CheckedFile
+        outs.push_back(std::move(out));
+    }
+    for (const std::unique_ptr<CheckedFile> &out : outs) {
+        if (!out->commit())
+            return out->failureMessage();
+        if (replaced)
+            *replaced << out->target();
+    }
+    return {};
 }
 
 QString copyFileWhole(const QString &from, const QString &path)

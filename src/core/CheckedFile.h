@@ -15,9 +15,12 @@
 
 #include <QByteArray>
 #include <QIODevice>
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <atomic>
+#include <utility>
 
 namespace core {
 
@@ -91,6 +94,13 @@ private:
 // Writes `bytes` to `path` whole through a CheckedFile. Returns an empty text, or the reason
 // the file could not be written (see CheckedFile::failure()).
 QString writeFileWhole(const QString &path, const QByteArray &bytes);
+// Writes a set of files (path, bytes) that belong together, replacing none until every one is
+// whole: each is written and synced beside its target first, then all are renamed into place.
+// Returns an empty text, or the failure (writeFailureMessage's text, naming the file); a failure
+// while writing leaves every target as it was. `replaced` (may be null) gets the paths put in
+// place: all on success, none after a write failure, those before the failed one when only a
+// rename failed (the folder changed meanwhile).
+QString writeFilesWhole(const QList<std::pair<QString, QByteArray>> &files, QStringList *replaced = nullptr);
 // Copies the file `from` to `path` whole through a CheckedFile. Returns an empty text, or the
 // reason.
 QString copyFileWhole(const QString &from, const QString &path);

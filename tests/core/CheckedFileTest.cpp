@@ -3,6 +3,7 @@
 #include "support/SmallDisk.h"
 #include "support/TestSupport.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -91,6 +92,45 @@ TEST(CheckedFile, AFullDiskLeavesTheOlderFileAndTellsTheSystemsReason)
     const QString source = testsupport::writeFile(dir.filePath(QStringLiteral("source.pdf")), big);
     EXPECT_EQ(core::copyFileWhole(source, older), core::systemReason(ENOSPC));
     EXPECT_EQ(testsupport::readFile(older), "older file");
+}
+
+// A set of files that belong together replaces none until every one is whole: a disk that fills
+// with the last of them, or a folder in the way of one, leaves every older file of the set as it
+// was, no new file and no part beside them, and tells the file that failed.
+TEST(CheckedFile, ASetOfFilesReplacesNoneUnlessAllAreWhole)
+{
+    QTemporaryDir dir;
+    SmallDisk disk(dir.filePath(QStringLiteral("disk")), 200);
+    if (!disk.mounted())
+        GTEST_SKIP() << "mounting a small file system needs root";
+    const QString a = disk.path() + QStringLiteral("/A.TXT"), b = disk.path() + QStringLiteral("/B.TXT"),
+                  c = disk.path() + QStringLiteral("/C.TXT");
+    testsupport::writeFile(a, "older A");
+    testsupport::writeFile(b, "older B");
+    QStringList replaced{QStringLiteral("left from before")};
+    // The disk fills with the last file.
+    EXPECT_EQ(core::writeFilesWhole({{a, QByteArray(60 * 1024, 'a')}, {b, "new B"}, {c, QByteArray(400 * 1024, 'c')}},
+                                    &replaced),
+              core::writeFailureMessage(c, core::systemReason(ENOSPC)));
+    EXPECT_EQ(replaced, QStringList{QStringLiteral("left from before")});
+    EXPECT_EQ(testsupport::readFile(a), "older A");
+    EXPECT_EQ(testsupport::readFile(b), "older B");
+    EXPECT_EQ(disk.names(), (QStringList{QStringLiteral("A.TXT"), QStringLiteral("B.TXT")}));
+    // A folder of the second file's name.
+    ASSERT_TRUE(QDir().mkpath(c));
+    const QString failure = core::writeFilesWhole({{a, "new A"}, {c, "new C"}, {b, "new B"}});
+    EXPECT_TRUE(failure.startsWith(QStringLiteral("เขียนแฟ้ม %1 ไม่ได้: ").arg(c))) << failure.toStdString();
+    EXPECT_EQ(testsupport::readFile(a), "older A");
+    EXPECT_EQ(testsupport::readFile(b), "older B");
+    EXPECT_EQ(disk.names(), (QStringList{QStringLiteral("A.TXT"), QStringLiteral("B.TXT"), QStringLiteral("C.TXT")}));
+    // All whole: every file in place, in the order given.
+    replaced.clear();
+    ASSERT_TRUE(QDir(c).removeRecursively());
+    EXPECT_EQ(core::writeFilesWhole({{a, "new A"}, {c, "new C"}, {b, "new B"}}, &replaced), QString());
+    EXPECT_EQ(replaced, (QStringList{a, c, b}));
+    EXPECT_EQ(testsupport::readFile(a), "new A");
+    EXPECT_EQ(testsupport::readFile(b), "new B");
+    EXPECT_EQ(testsupport::readFile(c), "new C");
 }
 
 // A copy is the file, byte for byte, whether the system copies it (the same file system: the

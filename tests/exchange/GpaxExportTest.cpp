@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -369,6 +370,40 @@ TEST(GpaxJob, WritesSevenFilesOrNoneAndListsBadBirthDates)
     for (const char *name : {"STUDENT61.TXT", "MASTER61.TXT", "SUBJECT61.TXT"})
         EXPECT_TRUE(testsupport::readFile(folder + QLatin1String(name)).isEmpty()) << name;
     EXPECT_EQ(testsupport::readFile(folder + QStringLiteral("TYPE61.TXT")).size(), 64 * 54);
+}
+
+// The seven files go to the admission system as one set: when one of them cannot be written
+// (here a folder holds its name) no file of the set is replaced, so no new file stands beside
+// older ones, and the message says the export failed and that no file was written anew.
+TEST(GpaxJob, AFileThatCannotBeWrittenReplacesNoneOfTheSet)
+{
+    QTemporaryDir dir;
+    const QString folder = gpaxFolder(dir.path() + QLatin1Char('/'));
+    GpaxCohort t;
+    ASSERT_TRUE(writeGpaxFiles(t.db, t.c, folder, {}).ok);
+    QMap<QString, QByteArray> before;
+    for (const QString &name : QDir(folder).entryList(QDir::Files))
+        before.insert(name, testsupport::readFile(folder + name));
+    ASSERT_EQ(before.size(), 7);
+    ASSERT_TRUE(QFile::remove(folder + QStringLiteral("SUBJECT61.TXT")));
+    before.remove(QStringLiteral("SUBJECT61.TXT"));
+    ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("SUBJECT61.TXT")));
+
+    // Another cohort, whose files differ from the ones in the folder.
+    CohortDb empty("3", "2566");
+    empty.db.exec(QStringLiteral("DELETE FROM %1").arg(empty.t(QStringLiteral("Edu_00"))));
+    const GpaxOutcome out = writeGpaxFiles(empty.db, empty.c, folder, {});
+    EXPECT_FALSE(out.ok);
+    EXPECT_TRUE(out.written.isEmpty());
+    EXPECT_TRUE(out.message(folder).startsWith(
+        QStringLiteral("ส่งออกข้อมูล GPAX ไม่สำเร็จ: เขียนแฟ้ม %1SUBJECT61.TXT ไม่ได้: ").arg(folder)))
+        << out.message(folder).toStdString();
+    EXPECT_TRUE(out.message(folder).contains(QStringLiteral("แฟ้มที่เขียนใหม่แล้ว: ไม่มี")))
+        << out.message(folder).toStdString();
+    QMap<QString, QByteArray> after;
+    for (const QString &name : QDir(folder).entryList(QDir::Files | QDir::Hidden))
+        after.insert(name, testsupport::readFile(folder + name));
+    EXPECT_EQ(after, before);
 }
 
 // A grade its reader refuses counts in no average of the student file, credits included, as in

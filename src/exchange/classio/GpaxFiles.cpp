@@ -14,6 +14,7 @@
 #include "school/StoredValueNote.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QHash>
 
 #include <cmath>
@@ -542,15 +543,21 @@ GpaxOutcome writeGpaxFiles(db::Database &db, const curriculum::Cohort &cohort, c
         out.error = QStringLiteral("สร้างโฟลเดอร์ %1 ไม่ได้ ไม่ได้เขียนแฟ้มใด").arg(folder);
         return out;
     }
-    for (const auto &[name, bytes] : files) {
-        if (const QString reason = core::writeFileWhole(folder + name, bytes); !reason.isEmpty()) {
-            out.error =
-                QStringLiteral("เขียนแฟ้ม %1 ไม่ได้ (%2)\nแฟ้มที่เขียนแล้ว: %3")
-                    .arg(folder + name, reason,
-                         out.written.isEmpty() ? QStringLiteral("ไม่มี") : out.written.join(QStringLiteral(", ")));
-            return out;
-        }
-        out.written << name;
+    // The files go to the admission system as one set: none replaces an older file of the set
+    // until every one is whole, so a failure never leaves new files beside older ones.
+    QList<std::pair<QString, QByteArray>> paths;
+    for (const auto &[name, bytes] : files)
+        paths << std::make_pair(folder + name, bytes);
+    QStringList replaced;
+    const QString failure = core::writeFilesWhole(paths, &replaced);
+    for (const QString &path : std::as_const(replaced))
+        out.written << QFileInfo(path).fileName();
+    if (!failure.isEmpty()) {
+        out.error = QStringLiteral("ส่งออกข้อมูล GPAX ไม่สำเร็จ: %1\nแฟ้มที่เขียนใหม่แล้ว: %2")
+                        .arg(failure,
+                             out.written.isEmpty() ? QStringLiteral("ไม่มี (แฟ้มเดิมในโฟลเดอร์ยังอยู่ตามเดิม)")
+                                                   : out.written.join(QStringLiteral(", ")));
+        return out;
     }
     out.ok = true;
     return out;
