@@ -12,7 +12,7 @@ namespace core {
 
 enum class ValueKind {
     FreeText,       // keys, codes, settings, remarks: stored as given
-    LineText,       // a single line a registrar types or pastes (names, religion, an address's line): lineText
+    LineText,       // a single line typed or pasted (names, subject and plan names, an address line): lineText
     Binary,         // pictures, templates: stored as given
     Number,         // counts, positions, averages, percents: readNumber
     Score,          // a score, 0 or more (its full mark is the window's to check): readScore

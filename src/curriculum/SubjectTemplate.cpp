@@ -1,7 +1,10 @@
 #include "curriculum/SubjectTemplate.h"
 #include "core/Feedback.h"
+#include "core/Trim.h"
 #include "curriculum/GradePoints.h"
 #include "curriculum/Results.h"
+#include "db/BatchInsert.h"
+#include "db/ColumnKinds.h"
 #include "db/Database.h"
 #include "school/Level.h"
 #include <QHash>
@@ -41,6 +44,10 @@ QString str(const Row &r, const char *column) { return r.value(QLatin1String(col
 
 bool same(const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
+// A subject's name as its column reads it: a template's name stored before the reader existed
+// (with a zero-width space pasted into it) finds the row copied from it, whose name was read.
+QString nameKey(const QString &name) { return core::lineText(name); }
+
 // The student's rows of the target table in table order, with what the look-ups compare; kept
 // in step with every change so that later look-ups see them.
 struct StudentRows {
@@ -50,7 +57,8 @@ struct StudentRows {
     const Entry *find(const QString &code, const QString *status, bool byName) const
     {
         for (const Entry &e : rows)
-            if (same(byName ? e.name : e.code, code) && (!status || same(e.status, *status)))
+            if ((byName ? same(nameKey(e.name), nameKey(code)) : same(e.code, code)) &&
+                (!status || same(e.status, *status)))
                 return &e;
         return nullptr;
     }
@@ -63,14 +71,17 @@ struct StudentRows {
     }
 };
 
-// Writes the columns into the row (id > 0) or a new row; returns the row's id.
+// Writes the columns into the row (id > 0) or a new row; returns the row's id. Each value is read
+// by its column's reader, as a field write reads it (a subject's name copied from the template
+// without the invisible blanks pasted into it); one the reader refuses, copied as the template
+// or the old row stores it, goes in as it is.
 qint64 writeRow(db::Database &db, const QString &table, qint64 id, const QList<QPair<QString, QVariant>> &values)
 {
     QStringList cols;
     QVariantList vals;
     for (const auto &v : values) {
         cols << v.first;
-        vals << v.second;
+        vals << db::ColumnReader(table, v.first).read(v.second).value();
     }
     if (id > 0) {
         QStringList set;
@@ -222,10 +233,10 @@ void mergeTemplateRows(db::Database &db, const Cohort &cohort, const Application
             // Level A puts the pass grade only on rows that carry hours.
             if (!a) {
                 v << qMakePair(QStringLiteral("GP"), QVariant(app.grade));
-                newGrades.insert(str(t, "DEST"), app.grade);
+                newGrades.insert(nameKey(str(t, "DEST")), app.grade);
             } else if (t.value(QStringLiteral("EDUNIT")).toDouble() != 0) {
                 v << qMakePair(QStringLiteral("GP"), QVariant(QStringLiteral("ผ")));
-                newGrades.insert(str(t, "DEST"), QStringLiteral("ผ"));
+                newGrades.insert(nameKey(str(t, "DEST")), QStringLiteral("ผ"));
             }
         }
         const qint64 written = writeRow(db, n2, id, v);
@@ -277,7 +288,7 @@ void mergeTemplateRows(db::Database &db, const Cohort &cohort, const Application
         for (const Row &o : old) {
             Row withoutGrade = o;
             withoutGrade.remove(QStringLiteral("GP"));
-            const auto given = newGrades.constFind(str(o, "DEST"));
+            const auto given = newGrades.constFind(nameKey(str(o, "DEST")));
             if (given == newGrades.cend() || *given != str(o, "GP").trimmed() || holdsResult(withoutGrade))
                 noteLost(o);
         }
@@ -297,16 +308,23 @@ void replaceTemplateRows(db::Database &db, const Cohort &cohort, const Applicati
     else
         db.exec(QStringLiteral("DELETE FROM %1 WHERE SCLINK = ? AND Status = ?").arg(n2), {app.sclink, kind});
     const QString cols = QStringLiteral("OBCODE, EDCODE, DESCODE, DEST, ENCODE, EduSort, DESE, Status, EDUNIT, SYT1, SYT2, SYT3, SYT4");
-    QString sql = QStringLiteral("INSERT INTO %1 (PLLINK, SCLINK, Class, %2) SELECT ?, ?, ?, %2 FROM %3 WHERE PLLINK = ? AND ")
-                      .arg(n2, cols, n1);
-    QVariantList args{app.plan, app.sclink, av ? QString() : app.classText, app.plan.trimmed()};
+    QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE PLLINK = ? AND ").arg(cols, n1);
+    QVariantList args{app.plan.trimmed()};
     if (av) {
         sql += QStringLiteral("Status = 'AV'");
     } else {
         sql += QStringLiteral("CLASS = ? AND Status = ?");
         args << app.classText.trimmed() << kind;
     }
-    db.exec(sql + QStringLiteral(" ORDER BY length(EDUSort), EDUSort"), args);
+    // The template's rows go in through the readers of their columns, as the rows of a mover do:
+    // a value the reader refuses, stored so in the template, is copied as it is.
+    db::BatchInsert add(db, cohort.table(app.target),
+                        QStringList{QStringLiteral("PLLINK"), QStringLiteral("SCLINK"), QStringLiteral("Class")} +
+                            cols.split(QStringLiteral(", ")));
+    add.setRefused(db::BatchInsert::Refused::KeepAsStored);
+    for (const QVariantList &t : db.rows(sql + QStringLiteral(" ORDER BY length(EDUSort), EDUSort"), args))
+        add.add(QVariantList{app.plan, app.sclink, av ? QString() : app.classText} + t);
+    add.flush();
     tx.commit();
 }
 

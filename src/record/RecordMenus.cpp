@@ -530,10 +530,13 @@ int saveViewsAsTemplate(RecordData &data, const QString &plan)
         for (int r = 0; r < view.rowCount(); ++r) {
             QStringList columns;
             QVariantList values;
+            // Each value read by its template column's reader, as a field write reads it (a
+            // subject's name without the blanks pasted with it); one the reader refuses, kept so
+            // in the student's row, goes in as it is stored.
             auto put = [&](const QString &column, const QVariant &value) {
                 if (templColumns.contains(column.toUpper())) {
                     columns << db::quoteIdent(column);
-                    values << value;
+                    values << db::ColumnReader(templ, column).read(value).value();
                 }
             };
             // A field the view lacks is left out of the row.

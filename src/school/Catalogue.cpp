@@ -73,7 +73,9 @@ QList<ColumnDef> subjectHead()
         {"Class", TEXT(10), K::FreeText},
         {"Term", TEXT(2), K::FreeText},
         {"OBCODE DESCODE EDCODE ENCODE", TEXT(20), K::Code},
-        {"DEST DESE", TEXT(50), K::FreeText},
+        // The subject's, activity's or learning area's name, Thai and English: a line typed or
+        // pasted (a subject is found by its name where it has no code, as read on both sides).
+        {"DEST DESE", TEXT(50), K::LineText},
         {"SY{1..4}", NUM(7, 2), K::Score},
         {"SYT{1..4}", NUM(7, 2), K::FullMark},
         {"SYP SYS SYF SYE SYT", NUM(7, 2), K::Score},
@@ -197,7 +199,7 @@ QList<TableSpec> buildCatalogue()
     c << TableSpec{TableKind::Student, QStringLiteral("Make_STUDENT"),
                    columns({
                        {"PLLINK", TEXT(20), K::FreeText},
-                       {"DEST", TEXT(50), K::FreeText},
+                       {"DEST", TEXT(50), K::LineText}, // the plan's name, as the plan table holds it
                        {"SCYEAR", TEXT(4), K::FreeText},
                        {"SCTYPE", TEXT(10), K::FreeText},
                        {"SCLINK Status", TEXT(20), K::FreeText},
@@ -269,7 +271,7 @@ QList<TableSpec> buildCatalogue()
     for (int n = 1; n <= 10; ++n) {
         const QString k = QString::number(n);
         onet << ColumnDef{QStringLiteral("EDCODE") + k, QStringLiteral(TEXT(20)), K::FreeText}
-             << ColumnDef{QStringLiteral("DEST") + k, QStringLiteral(TEXT(50)), K::FreeText}
+             << ColumnDef{QStringLiteral("DEST") + k, QStringLiteral(TEXT(50)), K::LineText}
              << ColumnDef{QStringLiteral("SYT") + k, QStringLiteral(TEXT(7)), K::FullMark}
              << ColumnDef{QStringLiteral("SYE") + k, QStringLiteral(TEXT(7)), K::Score};
     }
@@ -277,7 +279,7 @@ QList<TableSpec> buildCatalogue()
                    IndexDef{QStringLiteral("_Index"), {QStringLiteral("SCLINK")}}};
 
     c << TableSpec{TableKind::Plan, QStringLiteral("Make_PLAN"),
-                   columns({{"PLLINK", TEXT(20), K::FreeText}, {"DEST DESE", TEXT(50), K::FreeText}}),
+                   columns({{"PLLINK", TEXT(20), K::FreeText}, {"DEST DESE", TEXT(50), K::LineText}}),
                    IndexDef{QStringLiteral("_Index"), {QStringLiteral("PLLINK")}}};
 
     c << TableSpec{TableKind::Subject, QStringLiteral("Make_EDUCATION"),

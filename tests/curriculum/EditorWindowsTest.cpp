@@ -11,6 +11,7 @@
 #include "curriculum/ui/PlanWindows.h"
 #include "curriculum/ui/SubjectTemplateEditor.h"
 #include "db/Dataset.h"
+#include "support/DatabaseContents.h"
 #include "support/GridKeys.h"
 #include "support/TestSupport.h"
 #include "ui/DataGrid.h"
@@ -418,21 +419,22 @@ TEST(TemplateEditorKeys, TypeReplacesTakesTheListedCodesAndACodeIsNotSavedTwice)
     }
 }
 
-// A name typed into a cell of a window's list and not yet left, when the registrar closes the
-// window (its frame's button, "ออก"): the name is saved with the window, in each window that
-// edits a list; one abandoned with Escape first is not.
-TEST(EditorWindowKeys, ACellBeingTypedIsSavedWithTheWindowAndAnEscapedOneIsNot)
+namespace {
+
+// A window that edits a list, opened on a cohort, and its grid.
+struct Opened {
+    std::unique_ptr<QDialog> window;
+    ::ui::DataGrid *grid;
+};
+
+// Each window that edits a list with a name column (DEST): its name, its table, how it opens.
+struct ListWindow {
+    const char *window, *table;
+    std::function<Opened(CohortDb &)> open;
+};
+QList<ListWindow> listWindows(core::FixedPrompter &yes)
 {
-    const QString name = QStringLiteral("วิทยาศาสตร์และคณิตศาสตร์เพื่อความเป็นเลิศทางวิชาการ");
-    struct Opened {
-        std::unique_ptr<QDialog> window;
-        ::ui::DataGrid *grid;
-    };
-    core::FixedPrompter yes{true};
-    const struct {
-        const char *window, *table;
-        std::function<Opened(CohortDb &)> open;
-    } windows[] = {
+    return {
         {"plans", "Edu_Plan",
          [](CohortDb &d) {
              auto w = std::make_unique<PlanWindow>(d.db, d.c);
@@ -463,6 +465,31 @@ TEST(EditorWindowKeys, ACellBeingTypedIsSavedWithTheWindowAndAnEscapedOneIsNot)
              return Opened{std::move(w), g};
          }},
     };
+}
+
+// Shows the window and stands its grid, focused, on the name of its first row; false when the
+// window did not come up with a row.
+bool standOnTheFirstName(const Opened &o)
+{
+    o.window->show();
+    QApplication::setActiveWindow(o.window.get());
+    if (!QTest::qWaitForWindowActive(o.window.get()) || o.grid->model()->rowCount() == 0)
+        return false;
+    o.grid->setFocus();
+    o.grid->setCurrentIndex(o.grid->model()->index(0, o.grid->datasetModel()->columnOf(QStringLiteral("DEST"))));
+    return true;
+}
+
+} // namespace
+
+// A name typed into a cell of a window's list and not yet left, when the registrar closes the
+// window (its frame's button, "ออก"): the name is saved with the window, in each window that
+// edits a list; one abandoned with Escape first is not.
+TEST(EditorWindowKeys, ACellBeingTypedIsSavedWithTheWindowAndAnEscapedOneIsNot)
+{
+    const QString name = QStringLiteral("วิทยาศาสตร์และคณิตศาสตร์เพื่อความเป็นเลิศทางวิชาการ");
+    core::FixedPrompter yes{true};
+    const QList<ListWindow> windows = listWindows(yes);
     enum class Close { Frame, Leave, EscapeThenFrame };
     const struct {
         const char *how;
@@ -475,13 +502,8 @@ TEST(EditorWindowKeys, ACellBeingTypedIsSavedWithTheWindowAndAnEscapedOneIsNot)
             SCOPED_TRACE(std::string(win.window) + ", closed by " + c.how);
             CohortDb d{QStringLiteral("2")};
             Opened o = win.open(d);
-            o.window->show();
-            QApplication::setActiveWindow(o.window.get());
-            ASSERT_TRUE(QTest::qWaitForWindowActive(o.window.get()));
+            ASSERT_TRUE(standOnTheFirstName(o));
             ::ui::DataGrid *g = o.grid;
-            ASSERT_GT(g->model()->rowCount(), 0);
-            g->setFocus();
-            g->setCurrentIndex(g->model()->index(0, g->datasetModel()->columnOf(QStringLiteral("DEST"))));
             testsupport::typeCharacter(g, name.at(0));
             QWidget *editor = QApplication::focusWidget();
             ASSERT_NE(editor, g);
@@ -503,6 +525,60 @@ TEST(EditorWindowKeys, ACellBeingTypedIsSavedWithTheWindowAndAnEscapedOneIsNot)
                      {name})
                     .toInt(),
                 c.saved);
+        }
+    }
+}
+
+// A plan's, a learning area's and a subject's name pasted into the name cell of its window with a
+// zero-width space and a no-break space in it or around it, then Enter and the window closed:
+// the database afterwards is the one before with that row's name as a line reads it (the blanks
+// around it dropped, a no-break space inside it the ordinary one), and nothing else changed.
+TEST(EditorWindowKeys, NamesPastedWithInvisibleBlanksAreStoredAsLines)
+{
+    core::FixedPrompter yes{true};
+    const QList<ListWindow> windows = listWindows(yes);
+    const struct {
+        QString typed;
+        const char *stored;
+    } names[] = {
+        {QStringLiteral("\u200bภาษาไทยเพื่อการสื่อสาร\u00a0"), "ภาษาไทยเพื่อการสื่อสาร"},
+        {QStringLiteral("\ufeffคณิต\u200bศาสตร์\u00a0เพิ่มเติม ๑\u00a0\u200b"), "คณิตศาสตร์ เพิ่มเติม ๑"},
+        {QStringLiteral("English\u00a0for Work\u200b"), "English for Work"},
+    };
+    for (const auto &win : windows) {
+        for (const auto &n : names) {
+            SCOPED_TRACE(std::string(win.window) + ": " + n.stored);
+            CohortDb d{QStringLiteral("2")};
+            Opened o = win.open(d);
+            ASSERT_TRUE(standOnTheFirstName(o));
+            std::unique_ptr<QDialog> &w = o.window;
+            ::ui::DataGrid *g = o.grid;
+            const QVariant id = g->dataset()->value(QStringLiteral("STD_ID"));
+            ASSERT_TRUE(id.isValid());
+            const auto before = testsupport::databaseContents(d.db);
+            // The row as set by hand to the clean name: what the window must leave.
+            QMap<QString, QStringList> expected;
+            {
+                db::Transaction tx(d.db);
+                d.db.exec(
+                    QStringLiteral("UPDATE %1 SET DEST = ? WHERE STD_ID = ?").arg(d.c.quoted(QLatin1String(win.table))),
+                    {QString::fromUtf8(n.stored), id});
+                expected = testsupport::databaseContents(d.db);
+                tx.rollback();
+            }
+            ASSERT_EQ(testsupport::databaseContents(d.db), before);
+            typeIntoCell(g, n.typed);
+            w->close();
+            testsupport::runQueued();
+            w.reset();
+            const auto after = testsupport::databaseContents(d.db);
+            EXPECT_EQ(testsupport::changedTables(expected, after), QStringList());
+            EXPECT_EQ(
+                d.value(
+                     QStringLiteral("SELECT DEST FROM %1 WHERE STD_ID = ?").arg(d.c.quoted(QLatin1String(win.table))),
+                     {id})
+                    .toString(),
+                QString::fromUtf8(n.stored));
         }
     }
 }

@@ -140,6 +140,29 @@ TEST_P(Template, ActivitiesAreMadeAfreshWithOrWithoutPassGrade)
               QStringList({QStringLiteral("ก901|แนะแนว|C|-|0|") + marks, QStringLiteral("ก902|ชุมนุม|C|-|0|") + marks}));
 }
 
+// Template names stored before they were read as lines, with a zero-width space, a byte-order
+// mark or a no-break space pasted around them: a student's rows copied from them hold the names
+// as a line reads them, and an activity (found by its name) is found again when the template is
+// applied once more, its result kept, not given a second row.
+TEST_P(Template, NamesPastedIntoTheTemplateAreCopiedAsLinesAndFoundAgain)
+{
+    tplRow(QStringLiteral("C"), QStringLiteral("ก905"), QStringLiteral("\u200bชุมนุม\u00a0ดนตรี\u00a0"), 0, 1);
+    tplRow(QStringLiteral("A"), QStringLiteral("ท101"), QStringLiteral("\ufeffภาษาไทย\u200b"), 1.0, 1);
+    const QString activities = QString::fromUtf8(p.activities);
+    const QString marks = *t.c.level == school::Level::B() ? QStringLiteral("60") : QStringLiteral("0");
+    mergeTemplateRows(t.db, t.c, app(QStringLiteral("C"), false));
+    EXPECT_EQ(rows(activities), QStringList({QStringLiteral("ก905|ชุมนุม ดนตรี|C|-|0|") + marks}));
+    t.db.exec(QStringLiteral("UPDATE %1 SET GP = 'ผ'").arg(t.c.quoted(activities)));
+    mergeTemplateRows(t.db, t.c, app(QStringLiteral("C"), false));
+    EXPECT_EQ(rows(activities), QStringList({QStringLiteral("ก905|ชุมนุม ดนตรี|C|ผ|0|") + marks}));
+    mergeTemplateRows(t.db, t.c, app(QStringLiteral("A"), false));
+    EXPECT_EQ(rows(table()), QStringList({QStringLiteral("ท101|ภาษาไทย|A|-|0|") + newMarks()}));
+    if (levelA()) { // the replacing variant copies them the same way
+        replaceTemplateRows(t.db, t.c, app(QStringLiteral("A"), false));
+        EXPECT_EQ(rows(table()), QStringList({QStringLiteral("ท101|ภาษาไทย|A|-|0|70")}));
+    }
+}
+
 TEST_P(Template, LearningAreasIgnoreTheClass)
 {
     tplRow(QStringLiteral("AV"), QStringLiteral("ท"), QStringLiteral("ภาษาไทย"), 4, 1);

@@ -275,7 +275,7 @@ TEST(ExchangeCommands, LevelAImportsFromTheMenu)
     EXPECT_TRUE(f.prompter.told.first().contains(QStringLiteral("ไม่มี.xlsx")));
 }
 
-// Names, a religion and a father's name pasted into a spreadsheet from a web page or a chat, with
+// Names, a religion, a father's and a plan's name pasted into a spreadsheet from a web page or a chat, with
 // no-break spaces, zero-width spaces and byte-order marks around and inside them, imported as
 // particulars into a class of each level (levels B and C take the cells untrimmed): the
 // database afterwards is the one before with the student's fields set to the clean texts, as a
@@ -291,6 +291,7 @@ TEST(ExchangeCommands, ParticularsImportStoresPastedNamesWithoutInvisibleBlanks)
         {"LNAME", "ชื่อสกุล", QStringLiteral("\uFEFFใจ\u00A0ดี\u200B"), "ใจ ดี"},
         {"Religion", "ศาสนา", QStringLiteral("\u200B\u200Bพุทธ\u2060"), "พุทธ"},
         {"FFNAME", "ชื่อบิดา", QStringLiteral("สม  ศักดิ์\u00AD"), "สม  ศักดิ์"},
+        {"DEST", "DEST", QStringLiteral("\u200Bวิทย์\u00A0-\u00A0คณิต\u00A0"), "วิทย์ - คณิต"}, // the plan's name
     };
     ExchangeUiFixture f;
     db::Database &db = f.db();

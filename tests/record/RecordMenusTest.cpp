@@ -344,7 +344,10 @@ TEST(SetAsDefault, TheStudentsRowsReplaceThePlansTemplateWholeOrNotAtAll)
     f.templateRow("ป.4", "B", 1, "อ14201", "ภาษาอังกฤษเพิ่ม", 40);
     f.templateRow("", "AV", 1, "ส", "สังคมศึกษา", 0);
     f.templateRow("ป.4", "A", 1, "ท14101", "ภาษาไทย", 200, "0002");
-    f.db().exec(QStringLiteral("UPDATE %1 SET SYT1 = 70 WHERE EDCODE = 'ค14102'").arg(db::quoteIdent(t("Edu_4A"))));
+    // A name kept with the blanks pasted into it before names were read as lines.
+    f.db().exec(
+        QStringLiteral("UPDATE %1 SET SYT1 = 70, DEST = ? WHERE EDCODE = 'ค14102'").arg(db::quoteIdent(t("Edu_4A"))),
+        {QStringLiteral("\u200bคณิตศาสตร์\u00a0เพิ่มเติม\u00a0")});
     f.data->table(4).refresh();
 
     // A write that fails part-way leaves the old template.
@@ -359,9 +362,10 @@ TEST(SetAsDefault, TheStudentsRowsReplaceThePlansTemplateWholeOrNotAtAll)
     EXPECT_EQ(f.count("Edu_00", QStringLiteral("PLLINK = '0001'")), 9);
     EXPECT_EQ(f.count("Edu_00", QStringLiteral("PLLINK = '0002'")), 1);
     EXPECT_EQ(f.count("Edu_00", QStringLiteral("PLLINK = '0001' AND EDCODE = 'อ14201'")), 0);
-    const QList<QVariantList> row = f.db().rows(
-        QStringLiteral("SELECT Class, Status, EduSort, SY1, SYT1, ifnull(SCLINK, 'null') FROM %1 WHERE PLLINK = '0001' AND EDCODE = 'ค14102'")
-            .arg(db::quoteIdent(t("Edu_00"))));
+    const QList<QVariantList> row =
+        f.db().rows(QStringLiteral("SELECT Class, Status, EduSort, SY1, SYT1, ifnull(SCLINK, 'null'), DEST FROM %1 "
+                                   "WHERE PLLINK = '0001' AND EDCODE = 'ค14102'")
+                        .arg(db::quoteIdent(t("Edu_00"))));
     ASSERT_EQ(row.size(), 1);
     EXPECT_EQ(row[0][0].toString(), QStringLiteral("ป.4"));
     EXPECT_EQ(row[0][1].toString(), QStringLiteral("A"));
@@ -369,6 +373,7 @@ TEST(SetAsDefault, TheStudentsRowsReplaceThePlansTemplateWholeOrNotAtAll)
     EXPECT_DOUBLE_EQ(row[0][3].toDouble(), 70);
     EXPECT_DOUBLE_EQ(row[0][4].toDouble(), 70);
     EXPECT_EQ(row[0][5].toString(), QString());
+    EXPECT_EQ(row[0][6].toString(), QStringLiteral("คณิตศาสตร์ เพิ่มเติม")) << "the name as a line reads it";
     EXPECT_EQ(f.count("Edu_00", QStringLiteral("PLLINK = '0001' AND Status = 'AV' AND ifnull(Class, '') = ''")), 3);
 }
 
