@@ -83,7 +83,8 @@ QList<StoredTemplate> searchTemplates(db::Database &db, const QString &family, c
 QString renameTemplate(db::Database &db, qint64 id, const QString &typedName)
 {
     const QString name = readTemplateName(typedName);
-    db.exec(QStringLiteral("UPDATE %1 SET FormNAME = ? WHERE STD_ID = ?").arg(kQuotedTable), {name, id});
+    db.execOneRow(QStringLiteral("UPDATE %1 SET FormNAME = ? WHERE STD_ID = ?").arg(kQuotedTable), {name, id},
+                  templateNotWrittenMessage(name));
     return name;
 }
 
@@ -276,7 +277,8 @@ bool updateFromServerTemplate(db::Database &db, qint64 id, const StoredTemplate 
         prompter.warn(unreadableLine(source.name, why));
         return false;
     }
-    db.exec(QStringLiteral("UPDATE %1 SET formData = ? WHERE STD_ID = ?").arg(kQuotedTable), {source.data, id});
+    db.execOneRow(QStringLiteral("UPDATE %1 SET formData = ? WHERE STD_ID = ?").arg(kQuotedTable), {source.data, id},
+                  templateNotWrittenMessage(source.name));
     return true;
 }
 

@@ -96,14 +96,23 @@ std::optional<StoredTemplate> findTemplate(db::Database &db, qint64 id)
 
 void storeTemplate(db::Database &db, const QString &family, const QString &name, const QByteArray &xml)
 {
+    // The row found is the row written: no other write comes between them.
+    db::Transaction tx(db);
     const QVariant id = db.scalar(QStringLiteral("SELECT STD_ID FROM \"%1\" WHERE FormCODE = ? AND FormNAME = ? "
                                                  "ORDER BY STD_ID LIMIT 1").arg(kTable),
                                   {family, name});
     if (id.isValid() && !id.isNull())
-        db.exec(QStringLiteral("UPDATE \"%1\" SET formData = ? WHERE STD_ID = ?").arg(kTable), {xml, id});
+        db.execOneRow(QStringLiteral("UPDATE \"%1\" SET formData = ? WHERE STD_ID = ?").arg(kTable), {xml, id},
+                      templateNotWrittenMessage(name));
     else
         db.exec(QStringLiteral("INSERT INTO \"%1\" (FormCODE, FormNAME, formData) VALUES (?, ?, ?)").arg(kTable),
                 {family, name, xml});
+    tx.commit();
+}
+
+QString templateNotWrittenMessage(const QString &name)
+{
+    return QStringLiteral("ไม่ได้บันทึกแบบพิมพ์ \"%1\": ไม่พบแถวของแบบพิมพ์นี้ในฐานข้อมูลแล้ว (อาจมีโปรแกรมอื่นลบหรือแก้ไขอยู่)").arg(name);
 }
 
 void storeTemplate(db::Database &db, const QString &family, const QString &name, const report::Report &report)

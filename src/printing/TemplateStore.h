@@ -65,9 +65,13 @@ QList<StoredTemplate> listTemplates(db::Database &db, const QString &family);
 std::optional<StoredTemplate> findTemplate(db::Database &db, qint64 id);
 
 // Writes a template under (family, name): updates the first row of that pair, else appends one.
-// Values are bound, so any name (apostrophes included) round-trips. Database errors: db::Error.
+// Values are bound, so any name (apostrophes included) round-trips. Database errors: db::Error,
+// also when a write of a stored template changed no row (templateNotWrittenMessage).
 void storeTemplate(db::Database &db, const QString &family, const QString &name, const QByteArray &xml);
 void storeTemplate(db::Database &db, const QString &family, const QString &name, const report::Report &report);
+// The error of a write of the stored template `name` that changed no row (the row was deleted
+// meanwhile, or a trigger skipped the write): nothing of it was saved.
+QString templateNotWrittenMessage(const QString &name);
 
 // A template's name as the registrar types it (the designer's save-as, a rename in the library):
 // blanks around it dropped, the no-break and zero-width spaces and byte-order mark of a paste too

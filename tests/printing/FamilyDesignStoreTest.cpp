@@ -51,4 +51,13 @@ TEST(FamilyDesignStore, DesignerOpensSavesBackIdenticalAndSavesAsTrimmed)
     ASSERT_TRUE(d.openTemplate(QStringLiteral("แบบ ข")));
     EXPECT_EQ(r.find(QStringLiteral("Memo1"))->text(), QStringLiteral("บัญชีรายชื่อ"));
     EXPECT_EQ(d.document().xml(), stored);
+
+    // A save whose write changes no row (a trigger skips it) is not told as saved: the change
+    // stays unsaved and the stored template as it was.
+    d.document().setAttribute(r.find(QStringLiteral("Memo1")), QStringLiteral("Text"), QStringLiteral("ชื่อใหม่"));
+    db.execScript(QStringLiteral("CREATE TRIGGER skip BEFORE UPDATE ON \"%1\" BEGIN SELECT RAISE(IGNORE); END")
+                      .arg(printing::storedTemplateTable()));
+    EXPECT_FALSE(d.save());
+    EXPECT_TRUE(d.document().isModified());
+    EXPECT_EQ(store.load(QStringLiteral("แบบ ข")), stored);
 }

@@ -7,8 +7,9 @@
 
 #include <QDir>
 #include <QFile>
-#include <gtest/gtest.h>
 #include <QFileInfo>
+#include <functional>
+#include <gtest/gtest.h>
 
 using namespace printing;
 using namespace printingtest;
@@ -67,6 +68,48 @@ TEST_F(TemplateLibraryTest, RenameAddDeleteAndBlankRow)
     EXPECT_EQ(findTemplate(db, id)->name, QStringLiteral("ของครู'ส"));
     deleteTemplate(db, id);
     EXPECT_FALSE(findTemplate(db, id));
+}
+
+// A write of a stored template that changes no row (another program deleted the row, or a
+// trigger skips the write) is refused with a Thai message instead of being taken as saved: the
+// designer's save, the library's rename and its update from the server.
+TEST_F(TemplateLibraryTest, AWriteThatChangesNoRowIsNotTakenAsSaved)
+{
+    const QString skip = QStringLiteral("CREATE TRIGGER skip BEFORE UPDATE ON \"%1\" BEGIN SELECT RAISE(IGNORE); END")
+                             .arg(storedTemplateTable());
+    const QString gone = QStringLiteral("DELETE FROM \"%1\" WHERE FormNAME = 'แบบ ก'").arg(storedTemplateTable());
+    const StoredTemplate fromServer{0, QStringLiteral("แบบ ข"), templateXml("จากเซิร์ฟเวอร์")};
+    core::FixedPrompter yes;
+    const struct {
+        const char *what;
+        QString change, name;
+        std::function<void(qint64 id)> write;
+    } cases[] = {
+        {"designer's save, the write skipped", skip, QStringLiteral("แบบ ก"),
+         [&](qint64) { storeTemplate(db, pp3.code, QStringLiteral("แบบ ก"), templateXml("ใหม่")); }},
+        {"rename of a deleted row", gone, QStringLiteral("แบบ ค"),
+         [&](qint64 id) { renameTemplate(db, id, QStringLiteral("แบบ ค")); }},
+        {"rename, the write skipped", skip, QStringLiteral("แบบ ค"),
+         [&](qint64 id) { renameTemplate(db, id, QStringLiteral("แบบ ค")); }},
+        {"update from the server into a deleted row", gone, QStringLiteral("แบบ ข"),
+         [&](qint64 id) { updateFromServerTemplate(db, id, fromServer, yes); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        db.exec(QStringLiteral("DELETE FROM \"%1\"").arg(storedTemplateTable()));
+        db.execScript(QStringLiteral("DROP TRIGGER IF EXISTS skip"));
+        storeTemplate(db, pp3.code, QStringLiteral("แบบ ก"), templateXml("เดิม"));
+        const qint64 id = listTemplates(db, pp3.code).value(0).id;
+        db.execScript(c.change);
+        const QMap<QString, QString> before = rowsOf(pp3.code);
+        try {
+            c.write(id);
+            ADD_FAILURE() << "taken as saved";
+        } catch (const db::Error &e) {
+            EXPECT_EQ(e.message(), templateNotWrittenMessage(c.name));
+        }
+        EXPECT_EQ(rowsOf(pp3.code), before);
+    }
 }
 
 TEST_F(TemplateLibraryTest, SaveToDiskWritesEveryRowReportsCollisionsAndStripsSeparators)
