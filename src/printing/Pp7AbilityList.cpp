@@ -3,6 +3,7 @@
 #include "core/CheckedFile.h"
 #include "core/Cp874.h"
 #include "core/FileLookup.h"
+#include "core/SystemReason.h"
 #include "core/UserError.h"
 
 #include "school/Level.h"
@@ -41,10 +42,19 @@ QStringList textLines(const QString &text)
 
 std::optional<QStringList> readSpecialAbilities(const QString &appPath)
 {
-    QFile f(specialAbilitiesPath(appPath));
-    if (!f.exists() || !f.open(QIODevice::ReadOnly))
+    const QString path = specialAbilitiesPath(appPath);
+    QFile f(path);
+    if (!f.exists())
         return std::nullopt;
-    return textLines(core::decodeSettingsText(f.readAll()));
+    // A file there that cannot be read is not a missing one: the registrar's list is never
+    // taken as absent and written over with the defaults.
+    QByteArray bytes;
+    if (f.open(QIODevice::ReadOnly))
+        bytes = f.readAll();
+    if (!f.isOpen() || f.error() != QFileDevice::NoError)
+        throw core::UserError(QStringLiteral("อ่านรายการความสามารถพิเศษไม่ได้ จึงไม่ได้เปลี่ยนรายการ\n%1\n%2")
+                                  .arg(path, core::systemReason(f.errorString())));
+    return textLines(core::decodeSettingsText(bytes));
 }
 
 void saveSpecialAbilities(const QString &appPath, const QStringList &lines)

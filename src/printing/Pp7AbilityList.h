@@ -29,11 +29,13 @@ QStringList defaultSpecialAbilities();
 QString specialAbilitiesPath(const QString &appPath);
 
 // The lines of the file; nothing when there is no file. A file that is not UTF-8 is read as
-// CP874 (Thai Windows text, as files written on such machines are).
+// CP874 (Thai Windows text, as files written on such machines are). Throws core::UserError
+// (Thai message) when the file is there but cannot be read.
 std::optional<QStringList> readSpecialAbilities(const QString &appPath);
 
 // The lines of the file, writing it with the defaults first when it does not exist.
-// Throws core::UserError (Thai message) when the file cannot be written.
+// Throws core::UserError (Thai message) when the file cannot be read or written; a file that
+// cannot be read is left as it is.
 QStringList ensureSpecialAbilities(const QString &appPath);
 
 // Replaces the file with these lines (UTF-8, one a line); an empty list leaves an empty file.

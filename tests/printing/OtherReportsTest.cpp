@@ -23,6 +23,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 using namespace printing;
 using printingtest::FormsCohort;
 using printingtest::named;
@@ -256,6 +260,52 @@ TEST(OtherReports, SecondaryLevelsSeedAnEmptyReportOverTheSameThreeDatasets)
     }
     EXPECT_EQ(otherReportsFamily(school::Level::A()).code, "รายงานอื่นๆ_ประถมศึกษา");
     EXPECT_EQ(otherReportsFamily(school::Level::C()).code, "รายงานอื่นๆ_มัธยมศึกษาตอนปลาย");
+}
+
+// A list that is there but cannot be read (here: a file the program's user may not read, in a
+// folder it may write) is not taken as missing: reading it says so in Thai, and the editor's
+// ensure does not write the defaults over it. Run in a child process as a user other than root,
+// whom no file permission stops.
+TEST(SpecialAbilities, AListThatCannotBeReadIsNotWrittenOver)
+{
+    testsupport::TempHome home;
+    const QString dir = home.path();
+    const QString path = dir + SpecialAbilitiesFile;
+    const QByteArray kept = "ดนตรีไทย\r\nวาดภาพ\r\n";
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(kept);
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(dir).constData(), 0777), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+            ::_exit(10);
+        int code = 0;
+        try {
+            readSpecialAbilities(dir);
+            code |= 1; // read as if it were there, or as missing
+        } catch (const core::UserError &e) {
+            if (!e.message().startsWith(QStringLiteral("อ่านรายการความสามารถพิเศษไม่ได้ จึงไม่ได้เปลี่ยนรายการ\n") + path))
+                code |= 2;
+        }
+        try {
+            ensureSpecialAbilities(dir);
+            code |= 4;
+        } catch (const core::UserError &) {
+        }
+        ::_exit(code);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: no refusal, 2: another message, 4: ensure went on, 10: no other user";
+    ::chmod(QFile::encodeName(path).constData(), 0600);
+    EXPECT_EQ(testsupport::readFile(path), kept);
+    EXPECT_EQ(QDir(dir).entryList(QDir::Files | QDir::Hidden), QStringList{SpecialAbilitiesFile});
 }
 
 TEST(SpecialAbilities, MissingEmptyAndWrittenFiles)

@@ -223,10 +223,15 @@ void attachOtherReportCommands(classwin::ClassWindow &w)
     if (keepsSpecialAbilityList(level)) {
         if (w.addItem(classwin::ids::ToolsMenu, ids::other::SpecialAbilities, QStringLiteral("ความสามารถพิเศษ")))
             w.setCommand(ids::other::SpecialAbilities, [&w] { editSpecialAbilities(w); });
-        // The list kept from an earlier session is offered from the start.
-        if (const std::optional<QStringList> saved = readSpecialAbilities(w.app().appPath()))
-            if (classwin::ListPage *page = pp7Page(w))
-                page->setPickList(SpecialAbilityField, *saved);
+        // The list kept from an earlier session is offered from the start; one that cannot be
+        // read is told when the registrar opens it for editing.
+        try {
+            if (const std::optional<QStringList> saved = readSpecialAbilities(w.app().appPath()))
+                if (classwin::ListPage *page = pp7Page(w))
+                    page->setPickList(SpecialAbilityField, *saved);
+        } catch (const core::UserError &e) {
+            core::logCaught(lcPrintingUi, QStringLiteral("attachOtherReportCommands"), e);
+        }
     }
     addHiddenGroups(w);
 }
