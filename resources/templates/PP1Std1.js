@@ -420,11 +420,30 @@ function styleCell(cell, key, style) {
 }
 
 // A line whose marker is not blank starts a column (where the layout breaks at markers; the
-// marker is read only then). The line handlers run for every line of every student: they ask
-// the host for their fields themselves (a missing one is null: no marker, a plain line).
+// marker is read only then). A missing field is null or undefined: no marker, a plain line.
 function marked(marker) {
   if (marker === null || marker === undefined || marker === '') return false; // most lines
   return String(marker).charAt(0).trim() !== '';
+}
+
+// The line handlers run for every line of every student, and a field asked for on its own (field())
+// is a call into the host that costs more than the rest of a line's work. So the columns a
+// handler reads are taken for all of the student's lines at once (values(), one call a column)
+// on his first line, and each line finds its values by its row number. A row past those taken,
+// or a column a setting now asks for that was not taken, takes them anew.
+var gpLines = { d: null, count: -1, COL40: null, COL50: null };
+function takeGpLines(d) {
+  gpLines.count = d.RecordCount;
+  gpLines.COL40 = d.values('COL40');
+  gpLines.COL50 = lines.breaksA ? d.values('COL50') : null;
+}
+var expLines = { d: null, count: -1, COL40: null, COL50: null, COL00: null, DEST: null };
+function takeExpLines(d) {
+  expLines.count = d.RecordCount;
+  expLines.COL40 = d.values('COL40');
+  expLines.COL50 = lines.breaksB ? d.values('COL50') : null;
+  expLines.COL00 = d.values('COL00');
+  expLines.DEST = lines.codes ? null : d.values('DEST');
 }
 
 // The registrar's block stands at the foot of the last column of a student's first front page
@@ -439,11 +458,14 @@ function ReportTitle1OnBeforePrint(sender) {
 }
 
 function MasterData1OnBeforePrint(sender) {
-  if (lines.breaksA && marked(field('DBTableGP', 'COL50'))) Engine.NewColumn();
+  var d = gpLines.d || (gpLines.d = dataset('DBTableGP'));
+  var row = d.RecNo;
+  if (row === 0 || row >= gpLines.count || (lines.breaksA && gpLines.COL50 === null)) takeGpLines(d);
+  if (lines.breaksA && marked(gpLines.COL50[row])) Engine.NewColumn();
   if (Engine.CurY + registrar.row > registrar.top + 0.01 && Engine.CurColumn === registrar.column
       && Engine.PageNo === registrar.page)
     Engine.NewColumn();
-  styleCell(DBTableGPCOL10, 'A', field('DBTableGP', 'COL40'));
+  styleCell(DBTableGPCOL10, 'A', gpLines.COL40[row]);
 }
 
 // ---------------------------------------------------------------- back page
@@ -510,11 +532,17 @@ function learningAreas() {
 }
 
 function MasterData2OnBeforePrint(sender) {
-  var style = field('DBTableGPExp', 'COL40');
-  if (lines.breaksB && marked(field('DBTableGPExp', 'COL50'))) Engine.NewColumn();
+  var d = expLines.d || (expLines.d = dataset('DBTableGPExp'));
+  var row = d.RecNo;
+  if (row === 0 || row >= expLines.count || (lines.breaksB && expLines.COL50 === null)
+      || (!lines.codes && expLines.DEST === null))
+    takeExpLines(d);
+  var style = expLines.COL40[row];
+  if (lines.breaksB && marked(expLines.COL50[row])) Engine.NewColumn();
   styleCell(DBTableGPExpCOL00, 'B', style);
   var header = style === 'B' || style === 'BB';
-  DBTableGPExpCOL00.Text = (header || lines.codes) ? val('DBTableGPExp', 'COL00') : val('DBTableGPExp', 'DEST');
+  var v = (header || lines.codes) ? expLines.COL00[row] : expLines.DEST[row];
+  DBTableGPExpCOL00.Text = (v === null || v === undefined) ? '' : String(v);
 }
 
 // The date line is centred unless it is the bare word "วันที่".
