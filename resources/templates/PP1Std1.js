@@ -400,21 +400,23 @@ function readLineSettings() {
 // Line style: header lines bold, sub-headers bold and indented, plain lines regular. A cell is
 // styled only when its line's style differs from the one it was last given.
 // Its font style and gap are each set only when they change (a header and a sub-header share
-// their style, a header and a plain line their gap).
-var cellStyles = {}, cellFonts = {}, cellGaps = {};
-function styleCell(cell, key, style) {
+// their style, a header and a plain line their gap). What each cell was given last is kept in an
+// object of its own (its names found through the engine's kept lookups).
+var cellA = { style: undefined, font: undefined, gap: undefined };
+var cellB = { style: undefined, font: undefined, gap: undefined };
+function styleCell(cell, last, style) {
   var header = style === 'B' || style === 'BB';
   var given = style === 'BB' ? lines.givenBB : header ? lines.givenB : lines.givenPlain;
-  if (cellStyles[key] === given) return;
-  cellStyles[key] = given;
+  if (last.style === given) return;
+  last.style = given;
   var font = header ? lines.headerStyle : lines.plainStyle;
-  if (cellFonts[key] !== font) {
-    cellFonts[key] = font;
+  if (last.font !== font) {
+    last.font = font;
     cell.Font.Style = font;
   }
   var gap = style === 'BB' ? 20 : 2;
-  if (cellGaps[key] !== gap) {
-    cellGaps[key] = gap;
+  if (last.gap !== gap) {
+    last.gap = gap;
     cell.GapX = gap;
   }
 }
@@ -465,7 +467,7 @@ function MasterData1OnBeforePrint(sender) {
   if (Engine.CurY + registrar.row > registrar.top + 0.01 && Engine.CurColumn === registrar.column
       && Engine.PageNo === registrar.page)
     Engine.NewColumn();
-  styleCell(DBTableGPCOL10, 'A', gpLines.COL40[row]);
+  styleCell(DBTableGPCOL10, cellA, gpLines.COL40[row]);
 }
 
 // ---------------------------------------------------------------- back page
@@ -539,7 +541,7 @@ function MasterData2OnBeforePrint(sender) {
     takeExpLines(d);
   var style = expLines.COL40[row];
   if (lines.breaksB && marked(expLines.COL50[row])) Engine.NewColumn();
-  styleCell(DBTableGPExpCOL00, 'B', style);
+  styleCell(DBTableGPExpCOL00, cellB, style);
   var header = style === 'B' || style === 'BB';
   var v = (header || lines.codes) ? expLines.COL00[row] : expLines.DEST[row];
   DBTableGPExpCOL00.Text = (v === null || v === undefined) ? '' : String(v);

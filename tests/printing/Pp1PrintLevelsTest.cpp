@@ -103,6 +103,39 @@ TEST(Pp1PrintLevels, TwoStudentsOfBAndCWithTheirFormsLinesAndAverages)
     }
 }
 
+TEST(Pp1PrintLevels, EachLineOfBothPagesIsStyledByItsKind)
+{
+    // A heading line (style B) prints bold, a sub-heading (BB) bold and indented, every other
+    // line regular: the subject lines of the front page and the activity lines of the back, each
+    // student's in turn. A line's kind is the one its work table gives the text it prints.
+    for (const school::Level *level : Secondary) {
+        SCOPED_TRACE(level->code().toStdString());
+        LevelClass c(*level);
+        c.set(c.zone("B"), "Docmemo", "False");
+        const report::PreparedReport out = c.print("AB", "สำเนา");
+        ASSERT_EQ(out.pages.size(), 4);
+        QHash<QString, QString> kind;
+        for (const QString &table : {FrxGP, FrxGPExp})
+            for (const QVariantList &row : c.db().rows(QStringLiteral("SELECT COL00, DEST, COL40 FROM %1").arg(table)))
+                for (int i = 0; i < 2; ++i)
+                    if (!row.value(i).toString().trimmed().isEmpty())
+                        kind.insert(row.value(i).toString(), row.value(2).toString());
+        QSet<QString> seen;
+        for (int p = 0; p < 4; ++p)
+            for (const auto *it : named(out.pages[p], p % 2 ? "DBTableGPExpCOL00" : "DBTableGPCOL10")) {
+                const QString text = it->plainText();
+                if (text.trimmed().isEmpty() || it->lines.isEmpty())
+                    continue;
+                ASSERT_TRUE(kind.contains(text)) << text.toStdString();
+                const QString k = kind.value(text);
+                seen.insert(k);
+                EXPECT_EQ(it->font.bold(), k == "B" || k == "BB") << "page " << p + 1 << ": " << text.toStdString();
+                EXPECT_EQ(it->lines[0].box.x() > 3, k == "BB") << "page " << p + 1 << ": " << text.toStdString();
+            }
+        EXPECT_EQ(seen, (QSet<QString>{"B", "BB", ""}));
+    }
+}
+
 TEST(Pp1PrintLevels, SignaturesByCopyPrintPAAndSchoolParticulars)
 {
     const QString registrar = "( นางสาวจันทร์ เพ็ญ )", director = "( นายสมศักดิ์ รักเรียน )";
