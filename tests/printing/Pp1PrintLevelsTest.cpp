@@ -269,6 +269,38 @@ TEST(Pp1PrintLevels, ONetScoreOfZeroPrintsAsEachLevelsLayoutTellsIt)
     }
 }
 
+TEST(Pp1PrintLevels, EachStudentOfAClassPrintsHisOwnONetScoresInEveryLayout)
+{
+    // Three students printed in one job: two with scores of their own, the third with no O-NET
+    // row at all. Slots 1 and 4 show subjects 1 and 4 in every layout of every level.
+    struct Case {
+        const school::Level &level;
+        const char *set;
+    };
+    const QList<Case> cases{{school::Level::A(), "4"}, {school::Level::A(), "5"}, {school::Level::A(), "8"},
+                            {school::Level::B(), "4"}, {school::Level::C(), "5"}, {school::Level::C(), "8"}};
+    const QStringList thai{"51", "72.5", ""}, science{"38.25", "44", ""};
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.level.code().toStdString() + " " + k.set);
+        Pp1Cohort c(k.level);
+        QList<qint64> ids;
+        for (int i = 1; i <= 3; ++i)
+            ids << c.addStudent(QStringLiteral("0000%1").arg(i), QStringLiteral("นักเรียน%1").arg(i), {"2565", "2566", "2567"});
+        c.addONet("00001", {51, 40, 30, 38.25, 61, 0, 0, 0});
+        c.addONet("00002", {72.5, 40, 30, 44, 61, 0, 0, 0});
+        c.set(c.level.settingsZone("B"), "DisplayO-NET", "True");
+        c.set(c.level.settingsZone(QStringLiteral("A") + c.year), "ONET_5_8", k.set);
+        stagePp1(c.db(), c.level, c.year, ids);
+        const report::PreparedReport out =
+            pp1Report(pp1BuiltInTemplate(k.level), c.app, c.level, c.year, "หน้าหลัง", "สำเนา")->prepare();
+        ASSERT_EQ(out.pages.size(), 3);
+        for (int p = 0; p < 3; ++p) {
+            EXPECT_EQ(printed(out.pages[p], "SYE1"), thai[p]) << "page " << p + 1;
+            EXPECT_EQ(printed(out.pages[p], "SYE4"), science[p]) << "page " << p + 1;
+        }
+    }
+}
+
 TEST(Pp1PrintLevels, SubjectLinesOfTheLastColumnStopAboveTheRegistrarsSignature)
 {
     // The last column of the front page gets a class pair (level A, two classes a column) or a
