@@ -241,7 +241,8 @@ QList<QStringList> readCsvRecords(const QString &fileName)
 
 bool loadCsvIntoGrid(StringGrid &grid, const QString &fileName, int firstLine)
 {
-    QList<QStringList> records = readCsvRecords(fileName);
+    const QByteArray data = readWholeFile(fileName, SheetLimits::kTextBytes);
+    QList<QStringList> records = parseCsvData(data, fileName);
     // An empty file (or one holding only a byte-order mark) has nothing to import.
     if (records.isEmpty())
         throw ReadError::cannotRead(fileName, QStringLiteral("แฟ้มไม่มีข้อมูล"));
@@ -254,6 +255,7 @@ bool loadCsvIntoGrid(StringGrid &grid, const QString &fileName, int firstLine)
     grid.setColCount(width + 1);
     grid.setRowCount(int(records.size()) + 1);
     grid.fixedCols = 0;
+    grid.windows874 = !core::decodeByByteOrderMark(QByteArrayView(data).first(std::min<qsizetype>(data.size(), 4)));
     for (int i = 0; i < records.size(); ++i) {
         grid.setCell(0, i + 1, QString::number(i + 1));
         const QStringList &r = records[i];

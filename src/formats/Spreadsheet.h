@@ -68,9 +68,9 @@ QList<QStringList> parseCsvData(const QByteArray &data, const QString &fileName,
 QString decodeTextFile(const QByteArray &data);
 
 // Grid layout of a loaded CSV file: row count = lines taken + 1, column count = the widest line's
-// fields + 1, fixed columns 0, line firstLine + i in grid row i + 1 with its number in column 0.
-// A header-only file gives no data rows; an empty file gives one row. Throws before the grid is
-// touched.
+// fields + 1, fixed columns 0, line firstLine + i in grid row i + 1 with its number in column 0;
+// windows874 set when the file has no byte-order mark. A header-only file gives no data rows; an
+// empty file gives one row. Throws before the grid is touched.
 bool loadCsvIntoGrid(StringGrid &grid, const QString &fileName, int firstLine = 0);
 
 // The text of a number cell as the program writes numbers (core::numberText); empty for a cell

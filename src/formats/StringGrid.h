@@ -24,6 +24,10 @@ public:
 
     int fixedCols = 1;
     int fixedRows = 1;
+    // The cells were read from a text file without a byte-order mark, decoded as Windows-874:
+    // the code page has no letter of Lao, Khmer or accented Latin, and the program that saved
+    // the file wrote "?" for each, so that a "?" of such a file may stand for a lost letter.
+    bool windows874 = false;
     int defaultRowHeight = 24;
     bool fillsParent = false;
 

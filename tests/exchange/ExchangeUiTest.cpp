@@ -6,6 +6,9 @@
 #include "classwin/ProblemFixer.h"
 #include "classwin/Students.h"
 #include "classwin/ui/ClassWindow.h"
+#include "core/Cp874.h"
+#include "core/TextNumber.h"
+#include "core/ThaiDate.h"
 #include "exchange/ColumnMapping.h"
 #include "exchange/classio/MisreadText.h"
 #include "exchange/classio/ParticularsImport.h"
@@ -13,10 +16,8 @@
 #include "exchange/ui/ExchangeCommands.h"
 #include "exchange/ui/ExchangeIds.h"
 #include "exchange/ui/ImportDialogs.h"
-#include "core/Cp874.h"
-#include "core/TextNumber.h"
-#include "core/ThaiDate.h"
 #include "formats/Spreadsheet.h"
+#include "school/Catalogue.h"
 #include "support/DatabaseContents.h"
 
 #include <QAction>
@@ -339,6 +340,74 @@ TEST(ExchangeCommands, ParticularsImportStoresPastedNamesWithoutInvisibleBlanks)
                     << c.column;
         }
     }
+}
+
+// Student particulars saved as "CSV" by a spreadsheet program on a Thai Windows (Windows-874),
+// which wrote "?" for each letter the code page lacks: "José" as "Jos?", a Lao surname as
+// "?????". Imported from the class window's menu into a class with one student on record and
+// two the file would add with those names: neither of the two is added, each row is listed
+// with what to do, and the database afterwards is the one the same file gives without their
+// rows, read from UTF-8. Imported again from the UTF-8 copy, they are added with every letter.
+TEST(ExchangeCommands, ParticularsImportAddsNoStudentWhoseNameAWindows874FileLost)
+{
+    const QString cp874 = testsupport::fixture(QStringLiteral("exchange/lost-letters/particulars-cp874.csv"));
+    const QString utf8 = testsupport::fixture(QStringLiteral("exchange/lost-letters/particulars-utf8.csv"));
+    const auto importFrom = [](ExchangeUiFixture &f, const QString &file) {
+        f.cmds->openFiles = [file](bool) { return QStringList{file}; };
+        f.cmds->showMapping = [](ImportDataDialog &) { return true; };
+        f.prompter.told.clear();
+        f.prompter.asked.clear();
+        f.trigger(QLatin1String(exchange::ui::ids::ImportItemsByLevel.of(f.cw->cohort().shellLevel()).particulars));
+        return f.prompter.told.join(u'\n');
+    };
+    const auto classWithOneStudent = [](ExchangeUiFixture &f) {
+        f.openClass(QStringLiteral("ม.2"));
+        f.student(QStringLiteral("90001"), QStringLiteral("01234"));
+    };
+    // What the file may write: its rows of the student on record and of the student whose names
+    // the code page holds, read from UTF-8.
+    ExchangeUiFixture written;
+    classWithOneStudent(written);
+    {
+        QStringList lines = QString::fromUtf8(testsupport::readFile(utf8)).split(QStringLiteral("\r\n"));
+        lines.removeAt(2); // 01232, ສົມໃຈ
+        lines.removeAt(1); // 01231, José
+        const QString file = written.dir.filePath(QStringLiteral("written.csv"));
+        testsupport::writeFile(file, "\xEF\xBB\xBF" + lines.join(QStringLiteral("\r\n")).toUtf8());
+        const QString told = importFrom(written, file);
+        ASSERT_TRUE(told.contains(QStringLiteral("เพิ่มนักเรียนใหม่ 1 คน: 01233"))) << told.toStdString();
+    }
+
+    ExchangeUiFixture f;
+    classWithOneStudent(f);
+    const QString told = importFrom(f, cp874);
+    // The question before the import counts the students it will write.
+    EXPECT_TRUE(f.prompter.asked.join(u'\n').contains(QStringLiteral("ปรับปรุงข้อมูลนักเรียนเดิม 1 คน เพิ่มนักเรียนใหม่ 1 คน")))
+        << f.prompter.asked.join(u'\n').toStdString();
+    // Each database's school record holds the school's name enciphered anew: the rest is compared.
+    const auto contents = [](ExchangeUiFixture &of) {
+        auto c = testsupport::databaseContents(of.db());
+        c.remove(school::global::Station);
+        return c;
+    };
+    EXPECT_EQ(testsupport::changedTables(contents(written), contents(f)), QStringList());
+    const QString why = QStringLiteral("มี \"?\" แทนอักขระที่แฟ้มภาษาไทย (Windows-874) เก็บไม่ได้ "
+                                       "ให้บันทึกแฟ้มเป็น .xlsx หรือ CSV UTF-8 แล้วนำเข้าใหม่");
+    const QStringList lines = told.split(u'\n');
+    for (const QString &line : {QStringLiteral("ปรับปรุงข้อมูลนักเรียน 1 คน: 01234"),
+                                QStringLiteral("เพิ่มนักเรียนใหม่ 1 คน: 01233"), QStringLiteral("ไม่ได้นำเข้า 2 แถว:"),
+                                QStringLiteral("แถว 2: ไม่ได้เพิ่มนักเรียนเลขประจำตัว 01231 เพราะ ชื่อ \"Jos?\" ") + why,
+                                QStringLiteral("แถว 3: ไม่ได้เพิ่มนักเรียนเลขประจำตัว 01232 เพราะ ชื่อสกุล \"?????\" ") + why})
+        EXPECT_TRUE(lines.contains(line)) << line.toStdString() << "\n" << told.toStdString();
+
+    // Saved as UTF-8 and imported again: the two are added with their names whole.
+    const QString again = importFrom(f, utf8);
+    EXPECT_TRUE(again.contains(QStringLiteral("เพิ่มนักเรียนใหม่ 2 คน: 01231, 01232"))) << again.toStdString();
+    EXPECT_EQ(f.db().rows(QStringLiteral("SELECT LICENSE, FNAME, LNAME FROM %1 WHERE LICENSE IN ('01231', '01232') "
+                                         "ORDER BY LICENSE")
+                              .arg(f.table(QStringLiteral("Student")))),
+              QList<QVariantList>({{QStringLiteral("01231"), QStringLiteral("José"), QStringLiteral("ใจดี")},
+                                   {QStringLiteral("01232"), QStringLiteral("สมใจ"), QStringLiteral("ສົມໃຈ")}}));
 }
 
 // Every score import ends with its summary: an import that matches nobody says so with the

@@ -35,7 +35,8 @@ const QList<QStringList> kSheet = {
 } // namespace
 
 // One sheet saved in every format reads into the same grid: Thai text, a 13-digit identity number
-// kept whole, a date, TRUE as "1".
+// kept whole, a date, TRUE as "1"; the grid of the CSV file without a byte-order mark says it was
+// read as Windows-874.
 TEST(SpreadsheetReader, EveryFormatGivesTheSameGrid)
 {
     struct Case { const char *file; bool csv; };
@@ -53,6 +54,8 @@ TEST(SpreadsheetReader, EveryFormatGivesTheSameGrid)
                 EXPECT_EQ(g.cell(col + 1, r + 1), kSheet[r][col]) << "row " << r << " col " << col;
         }
         EXPECT_EQ(g.cell(0, 0), QStringLiteral("caller"));
+        // Only a text file without a byte-order mark was read as Windows-874.
+        EXPECT_EQ(g.windows874, QByteArray(c.file) == "sheet-cp874.csv");
         if (c.csv) {
             EXPECT_EQ(g.fixedCols, 0);
             EXPECT_EQ(g.cell(1, 0), QString());

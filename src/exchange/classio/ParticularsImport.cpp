@@ -9,6 +9,7 @@
 #include "core/TextNumber.h"
 #include "core/Trim.h"
 #include "core/ValueReaders.h"
+#include "db/ColumnKinds.h"
 #include "db/Dataset.h"
 #include "exchange/ColumnMapping.h"
 #include "exchange/CsvDataset.h"
@@ -75,6 +76,71 @@ QString rowNumber(const formats::StringGrid &grid, int idCol, int row)
     return isNoStudentNumber(number) ? QString() : number;
 }
 
+bool isColumn(const QString &column, const char *name)
+{
+    return column.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+}
+
+// The column each grid column writes (empty: none); a key (SCLINK, STD_ID) is never written.
+QStringList columnTargets(const formats::StringGrid &grid, const QList<ParticularField> &fields, bool trim)
+{
+    QStringList target(grid.colCount());
+    for (int c = 1; c < grid.colCount(); ++c) {
+        const QString label = trim ? core::trimControl(grid.cell(c, 0)) : grid.cell(c, 0);
+        if (label.isEmpty())
+            continue;
+        for (const ParticularField &f : fields) {
+            if ((trim ? core::trimControl(f.label) : f.label) != label)
+                continue;
+            if (!isColumn(f.column, "SCLINK") && !isColumn(f.column, "STD_ID"))
+                target[c] = f.column;
+            break;
+        }
+    }
+    return target;
+}
+
+// The cells of a Windows-874 file that may have lost a letter: the file's columns that write a
+// line of text (a name, an address's line) with the label each was mapped to. None for a file
+// of another kind (a workbook, a UTF-8 or UTF-16 text), whose "?" is its own.
+struct LostLetterCells {
+    QList<std::pair<int, QString>> columns; // grid column, its target's label
+
+    // The cells of grid row `row` that hold a "?": 'ชื่อ "Jos?"', …; empty when none does.
+    QString of(const formats::StringGrid &grid, int row) const
+    {
+        QStringList out;
+        for (const auto &[col, label] : columns)
+            if (const QString cell = core::trimControl(grid.cell(col, row)); cell.contains(u'?'))
+                out << QStringLiteral("%1 \"%2\"").arg(label, cell);
+        return out.join(QStringLiteral(", "));
+    }
+};
+
+LostLetterCells lostLetterCells(db::Database &db, const curriculum::Cohort &cohort, const formats::StringGrid &grid)
+{
+    LostLetterCells out;
+    if (!grid.windows874)
+        return out;
+    const bool trim = cohort.shellLevel().isPrimary();
+    const QStringList targets = columnTargets(grid, particularFields(db, cohort), trim);
+    const QString table = cohort.table(QStringLiteral("Student"));
+    for (int c = 1; c < targets.size(); ++c)
+        if (!targets[c].isEmpty() && db::columnKindOf(table, targets[c]) == core::ValueKind::LineText)
+            out.columns.append({c, core::trimControl(grid.cell(c, 0))});
+    return out;
+}
+
+// Why a row that would add a student adds nobody: the student's cells `cells` (of grid row
+// `cellsRow`) lost a letter, and a name is never written so.
+QString lostLetterNote(int row, const QString &number, int cellsRow, const QString &cells)
+{
+    return QStringLiteral("แถว %1: ไม่ได้เพิ่มนักเรียนเลขประจำตัว %2 เพราะ %3 มี \"?\" แทนอักขระที่แฟ้มภาษาไทย "
+                          "(Windows-874) เก็บไม่ได้ ให้บันทึกแฟ้มเป็น .xlsx หรือ CSV UTF-8 แล้วนำเข้าใหม่")
+        .arg(row)
+        .arg(number, cellsRow == row ? cells : QStringLiteral("แถว %1 %2").arg(cellsRow).arg(cells));
+}
+
 // The student each data row writes, found as the import finds him: a student on record (his row
 // id) or the n-th student the file adds (id -1 - n), whom a later row of his number finds again.
 struct RowStudent {
@@ -86,10 +152,18 @@ struct RowStudent {
 
 // The rows' students. A row whose number its reader refuses ("3009.5"), or whose number two
 // students on record share ("5002" and "05002"), names nobody: it is listed in `refused` and
-// neither written nor added.
+// neither written nor added. So is every row of a student the file would add when a row of his
+// holds a line of text with a lost letter (`lost`): he is not added with it.
 QList<RowStudent> rowStudents(StudentIndex students, const formats::StringGrid &grid, int idCol,
-                              QStringList *refused = nullptr)
+                              const LostLetterCells &lost, QStringList *refused = nullptr)
 {
+    // The first row of each number whose lines lost a letter, and those cells.
+    QHash<QString, std::pair<int, QString>> lostAt;
+    for (int r = kFirstDataRow; r < grid.rowCount() && !lost.columns.isEmpty(); ++r)
+        if (const QString cells = lost.of(grid, r); !cells.isEmpty())
+            if (const QString key = core::studentNumberKey(rowNumber(grid, idCol, r)); !lostAt.contains(key))
+                lostAt.insert(key, {r, cells});
+    lostAt.remove(QString()); // a row that names nobody is passed over below
     QList<RowStudent> out;
     qint64 added = 0;
     for (int r = kFirstDataRow; r < grid.rowCount(); ++r) {
@@ -108,6 +182,11 @@ QList<RowStudent> rowStudents(StudentIndex students, const formats::StringGrid &
         }
         if (const std::optional<StudentIndex::Student> found = students.find(number)) {
             out.append({r, number, *found, false});
+            continue;
+        }
+        if (const auto at = lostAt.constFind(core::studentNumberKey(number)); at != lostAt.cend()) {
+            if (refused)
+                *refused << lostLetterNote(r, number, at->first, at->second);
             continue;
         }
         const StudentIndex::Student made{-1 - added++, QString()};
@@ -139,11 +218,6 @@ bool keepsStoredText(const QVariant &stored, const QString &value, bool trim)
     while (zeros < text.size() - 1 && text[zeros] == QLatin1Char('0'))
         ++zeros;
     return QStringView(text).mid(zeros) == cell;
-}
-
-bool isColumn(const QString &column, const char *name)
-{
-    return column.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
 }
 
 // The cells of one row that give the birth date's day, month and year: one value, written
@@ -211,7 +285,8 @@ ParticularsCount countParticulars(db::Database &db, const curriculum::Cohort &co
     if (idCol < 0)
         return out;
     QSet<qint64> onRecord;
-    for (const RowStudent &s : rowStudents(StudentIndex(db, cohort.table(QStringLiteral("Student"))), grid, idCol)) {
+    for (const RowStudent &s : rowStudents(StudentIndex(db, cohort.table(QStringLiteral("Student"))), grid, idCol,
+                                           lostLetterCells(db, cohort, grid))) {
         if (s.adds)
             ++out.added;
         else if (s.student.id >= 0)
@@ -257,25 +332,6 @@ QString ParticularsOutcome::summary() const
 }
 
 namespace {
-
-// The column each grid column writes (empty: none); a key (SCLINK, STD_ID) is never written.
-QStringList columnTargets(const formats::StringGrid &grid, const QList<ParticularField> &fields, bool trim)
-{
-    QStringList target(grid.colCount());
-    for (int c = 1; c < grid.colCount(); ++c) {
-        const QString label = trim ? core::trimControl(grid.cell(c, 0)) : grid.cell(c, 0);
-        if (label.isEmpty())
-            continue;
-        for (const ParticularField &f : fields) {
-            if ((trim ? core::trimControl(f.label) : f.label) != label)
-                continue;
-            if (!isColumn(f.column, "SCLINK") && !isColumn(f.column, "STD_ID"))
-                target[c] = f.column;
-            break;
-        }
-    }
-    return target;
-}
 
 // The flag words the program's own export writes ("True", "False"), as a spreadsheet shows them
 // ("TRUE", "FALSE") or reads a flag cell back ("1", "0"): the one text a flag is set or cleared
@@ -531,7 +587,8 @@ ParticularsOutcome importParticulars(db::Database &db, const curriculum::Cohort 
     if (progress)
         progress->begin(kImportProgressCaption, grid.rowCount() - 1);
     db::Transaction tx(db);
-    const QList<RowStudent> rows = rowStudents(StudentIndex(db, table), grid, idCol, &out.refusedRows);
+    const QList<RowStudent> rows =
+        rowStudents(StudentIndex(db, table), grid, idCol, lostLetterCells(db, cohort, grid), &out.refusedRows);
     std::optional<classwin::StudyPlan> plan;
     // The students made so far, in the order the file adds them.
     QList<classwin::NewStudent> made;

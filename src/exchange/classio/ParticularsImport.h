@@ -74,7 +74,9 @@ struct ParticularsOutcome {
     QStringList keptBirthDates; // "แถว 5": rows whose birth date lacks a part, not written
     QStringList addedNumbers;   // student numbers of the students added
     QStringList unreadableDates; // "แถว 5: 31/02/2558": birth dates not written
-    QStringList refusedRows;     // "แถว 5: …": rows not written, their student number refused or shared
+    // "แถว 5: …": rows not written, their student number refused or shared, or the student they
+    // would add given a name with a letter a Windows-874 file lost (his "?" is never written)
+    QStringList refusedRows;
     bool textMayBeUtf8 = false; // the file's text looks like UTF-8 read as CP874
     // "แถว 5 ชื่อ": cells that give the stored text with "?" for the letters CP874 cannot hold
     // (a Windows-874 file of a name in Lao, Khmer or accented Latin); the stored text is kept.
@@ -87,6 +89,9 @@ struct ParticularsOutcome {
 // then with the zeros a spreadsheet drops, as the score import does) is updated, or a new student
 // is added (classwin::addStudents with the plan `chooser` picks, asked once), updated, and given
 // the detail rows the class window's list gives a new student (classwin::keepDetailRows).
+// A student a Windows-874 file would add (formats::StringGrid::windows874) with a "?" in a line
+// of text of his (a name, an address's line: the letter the file lost) is not added: each of his
+// rows is listed in refusedRows, saying to save the file as .xlsx or UTF-8 and import it again.
 // Every mapped column is written, an empty cell empties the field; a key (SCLINK, STD_ID) is
 // never changed, nor a stored text that the cell gives without its leading zeros ("812345678"
 // for "0812345678") or with "?" for the letters a CP874 file cannot hold ("Jos?" for "José";

@@ -194,6 +194,7 @@ QVBoxLayout *ImportDataDialog::buildStatusAndButtons(QFrame *panel)
 
 void ImportDataDialog::setGrid(const formats::StringGrid &grid)
 {
+    m_windows874 = grid.windows874;
     m_filling = true;
     m_table->clear();
     m_table->setRowCount(grid.rowCount());
@@ -219,6 +220,7 @@ formats::StringGrid ImportDataDialog::grid() const
         for (int c = 0; c < m_table->columnCount(); ++c)
             if (const QTableWidgetItem *it = m_table->item(r, c))
                 g.setCell(c, r, it->text());
+    g.windows874 = m_windows874;
     return g;
 }
 

@@ -89,6 +89,7 @@ private:
     QList<QPair<QRadioButton *, ScoreKind>> m_kinds;
     QPushButton *m_ok;
     bool m_filling = false;
+    bool m_windows874 = false; // of the grid set: the grid given back says so too
 };
 
 } // namespace exchange::ui
