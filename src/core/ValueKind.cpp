@@ -3,6 +3,8 @@
 
 #include <QStringList>
 
+#include <cmath>
+
 namespace core {
 
 namespace {
@@ -77,6 +79,30 @@ ReadValue readValueOfKind(ValueKind kind, const QString &text)
         return readDateText(text);
     }
     return asGiven(text);
+}
+
+bool numberReadAsIs(ValueKind kind, double number)
+{
+    // Numbers whose text is plain digits that read back as a number of the same sign: whole ones
+    // below 10^15 (written as they are), and others from 10^-3 to 10^13 (15 significant digits,
+    // no exponent). Every other number goes through the reader of its text.
+    const double size = std::fabs(number);
+    if (!std::isfinite(number) || !(number == std::floor(number) ? size < 1e15 : size >= 1e-3 && size < 1e13))
+        return false;
+    switch (kind) {
+    case ValueKind::Number:
+        return true;
+    case ValueKind::Score:
+    case ValueKind::FullMark:
+    case ValueKind::Credit:
+        return number >= 0;
+    case ValueKind::Grade:
+    case ValueKind::ActivityGrade:
+        // The eight bands, exactly: 0, 1, 1.5 … 4.
+        return number >= 0 && number <= 4 && number != 0.5 && number * 2 == std::floor(number * 2);
+    default:
+        return false;
+    }
 }
 
 QString valueKindThaiName(ValueKind kind)

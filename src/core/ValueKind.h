@@ -46,4 +46,11 @@ QString valueKindThaiName(ValueKind kind);
 // texts and refuses none).
 inline bool isReadKind(ValueKind kind) { return kind != ValueKind::FreeText && kind != ValueKind::Binary; }
 
+// Whether the kind's reader takes a number given as a number (not as text) as it is: what
+// readValueOfKind says of the number's text (numberText), answered without writing and reading
+// it again, for the numbers an import writes by the thousand. Only a number of a number kind
+// (Number, Score, FullMark, Credit, Grade, ActivityGrade) that the reader surely takes gets
+// true; false means only the reader of its text can tell.
+bool numberReadAsIs(ValueKind kind, double number);
+
 } // namespace core

@@ -39,6 +39,25 @@ std::optional<QString> textOfValue(const QVariant &value)
     }
 }
 
+// The number a value of a number type holds (the text textOfValue gives it is that number's);
+// nothing for any other value and for a whole number too large to be held exactly.
+std::optional<double> numberOfValue(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return value.toDouble();
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt: {
+        const qint64 n = value.toLongLong();
+        return n > -(qint64(1) << 53) && n < (qint64(1) << 53) ? std::optional<double>(double(n)) : std::nullopt;
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
 } // namespace
 
 QString refusalMessage(core::ValueKind kind, const QString &field, const QString &text, const QString &why)
@@ -63,6 +82,9 @@ std::optional<core::ValueKind> columnKindOf(const QString &table, const QString 
 ColumnValue ColumnReader::read(const QVariant &value) const
 {
     if (keepsAsGiven(value))
+        return {value, {}, m_kind};
+    // A number its reader surely takes stays as it is: the imports hand most numbers over so.
+    if (const std::optional<double> number = numberOfValue(value); number && core::numberReadAsIs(*m_kind, *number))
         return {value, {}, m_kind};
     const std::optional<QString> text = textOfValue(value);
     if (!text)

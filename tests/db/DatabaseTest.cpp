@@ -1,10 +1,13 @@
 #include "db/Database.h"
 #include "db/BatchInsert.h"
 #include "db/ColumnKinds.h"
+
+#include "core/TextNumber.h"
 #include <QFile>
 #include <QTemporaryDir>
 #include <bit>
 #include <gtest/gtest.h>
+#include <limits>
 #include <thread>
 
 using db::Database;
@@ -218,6 +221,64 @@ TEST(ColumnReader, ASmallStoredNumberIsReadAsTheNumberItIs)
     }
     EXPECT_TRUE(score.read(-0.00001).refused());
     db::setColumnKindResolver({});
+}
+
+// A number handed over as a number is taken or refused exactly as the reader of its written
+// form takes or refuses that text, with the same message, for every kind: a grade of 5 or 0.5, a
+// negative score or credit, a year or a day out of range, a number too large or not finite.
+TEST(ColumnReader, ANumberIsJudgedAsTheReaderOfItsTextJudgesIt)
+{
+    using core::ValueKind;
+    const QList<ValueKind> kinds{ValueKind::Number, ValueKind::Score,         ValueKind::FullMark,
+                                 ValueKind::Credit, ValueKind::Grade,         ValueKind::ActivityGrade,
+                                 ValueKind::Day,    ValueKind::BuddhistYear,  ValueKind::Room,
+                                 ValueKind::Code,   ValueKind::StudentNumber, ValueKind::Flag};
+    const double inf = std::numeric_limits<double>::infinity();
+    const QList<QVariant> numbers{0.0,
+                                  -0.0,
+                                  1.0,
+                                  1.5,
+                                  0.5,
+                                  2.25,
+                                  3.5000000000000004,
+                                  4.0,
+                                  4.5,
+                                  5.0,
+                                  -1.0,
+                                  -2.5,
+                                  70.0,
+                                  70.25,
+                                  1e-5,
+                                  0.001,
+                                  31.0,
+                                  32.0,
+                                  2555.,
+                                  1e13,
+                                  1e15,
+                                  999999999999999.0,
+                                  12345678901234.5,
+                                  inf,
+                                  -inf,
+                                  std::numeric_limits<double>::quiet_NaN(),
+                                  3,
+                                  -3,
+                                  qlonglong(1) << 60,
+                                  qlonglong(999999999999999),
+                                  4u};
+    for (const ValueKind kind : kinds) {
+        const db::ColumnReader reader(kind, QStringLiteral("SCORE"));
+        for (const QVariant &n : numbers) {
+            const QString text = n.typeId() == QMetaType::Double ? core::numberText(n.toDouble()) : n.toString();
+            const db::ColumnValue asNumber = reader.read(n), asText = reader.read(text);
+            EXPECT_EQ(asNumber.refusal(), asText.refusal())
+                << core::valueKindName(kind).toStdString() << ' ' << text.toStdString();
+            if (!asNumber.refused()) {
+                // As given (NaN compares unequal to itself: by type and text).
+                EXPECT_TRUE(asNumber.value().typeId() == n.typeId() && asNumber.value().toString() == n.toString())
+                    << core::valueKindName(kind).toStdString() << ' ' << text.toStdString();
+            }
+        }
+    }
 }
 
 // Values read once on their way in (db::ColumnReader) go in as read, a refused one as the
