@@ -377,6 +377,14 @@ ReadValue readGrade(const QString &text)
         return blankValue();
     static const QStringList letters{QStringLiteral("ร"), QStringLiteral("ท"), QStringLiteral("มส"), QStringLiteral("ขส")};
     ReadValue v;
+    // A band written as it is stored ("0" … "4", "1.5", "2.5", "3.5"), as nearly every grade a file
+    // holds, is that band without reading it as a number.
+    const bool whole = t.size() == 1 && t[0] >= u'0' && t[0] <= u'4';
+    if (whole || (t.size() == 3 && t[0] >= u'1' && t[0] <= u'3' && t[1] == u'.' && t[2] == u'5')) {
+        v.number = (t[0].unicode() - u'0') + (whole ? 0.0 : 0.5);
+        v.text = t;
+        return v;
+    }
     if (letters.contains(t)) {
         v.text = t;
         return v;
