@@ -228,6 +228,22 @@ TEST_F(OlderImportTest, ClassYearsComeFromTheGradeTablesSoARecomputeKeepsTheAver
     EXPECT_DOUBLE_EQ(db.scalar(QStringLiteral("SELECT LeTGP FROM Y_2564_Std_2_Student")).toDouble(), 3.6);
 }
 
+// A grade whose rows are only in its last table (the activities of its second term, which the
+// older folder has no file for and so keep what they held) is a grade the student took; the
+// grades between stay without a year.
+TEST_F(OlderImportTest, AGradeTakenOnlyInItsLastTableGetsItsClassYear)
+{
+    importAll();
+    const curriculum::Cohort cohort{school::Level::B(), QStringLiteral("2564")};
+    const QString student = db.scalar(QStringLiteral("SELECT SCLINK FROM Y_2564_Std_2_Student")).toString();
+    db.exec(QStringLiteral("INSERT INTO %1 (SCLINK, EDCODE) VALUES (?, 'ก23902')")
+                .arg(cohort.quoted(cohort.subjectSuffix(3, 2, true))),
+            {student});
+    importAll();
+    EXPECT_EQ(rows(QStringLiteral("SELECT Year01, ifnull(Year02, ''), Year03 FROM Y_2564_Std_2_Student")),
+              (QList<QVariantList>{{QStringLiteral("2562"), QString(), QStringLiteral("2564")}}));
+}
+
 TEST_F(OlderImportTest, StartQuestionNamesTheYearsReplaced)
 {
     const QList<exchange::OlderFolder> lines = exchange::listOlderFolders(olderRoot());

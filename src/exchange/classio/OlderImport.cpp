@@ -354,18 +354,31 @@ int OlderImport::setClassYears(int year, const school::Level &level)
     if (!present(student))
         return 0;
     const int grades = level.gradeCount();
+    // Each grade's subject and activity tables that hold rows: a grade nobody took (a cohort's
+    // later grades while it studies) needs no pass over the students. One statement asks them all.
+    QList<QStringList> gradeTables(grades);
+    QStringList holdsRows;
+    for (int g = 1; g <= grades; ++g)
+        for (bool activity : {false, true})
+            for (int term = 1; term <= level.termTables(); ++term) {
+                const QString t = cohort.table(cohort.subjectSuffix(g, term, activity));
+                if (present(t)) {
+                    gradeTables[g - 1] << t;
+                    holdsRows << QStringLiteral("EXISTS (SELECT 1 FROM %1)").arg(db::quoteIdent(t));
+                }
+            }
+    const QVariantList withRows =
+        holdsRows.isEmpty() ? QVariantList() : m_db.rows(QStringLiteral("SELECT ") + holdsRows.join(u',')).value(0);
     QStringList yearColumns;
+    qsizetype asked = 0;
     for (int g = 1; g <= grades; ++g) {
         const QString column = QStringLiteral("Year0%1").arg(g);
         const QString noYear = QStringLiteral("NOT (%1)").arg(school::classYearEnteredSql(column));
         yearColumns << noYear;
         QStringList taken;
-        for (bool activity : {false, true})
-            for (int term = 1; term <= level.termTables(); ++term) {
-                const QString t = cohort.table(cohort.subjectSuffix(g, term, activity));
-                if (present(t))
-                    taken << QStringLiteral("SELECT SCLINK FROM ") + db::quoteIdent(t);
-            }
+        for (const QString &t : std::as_const(gradeTables[g - 1]))
+            if (withRows.value(asked++).toBool())
+                taken << QStringLiteral("SELECT SCLINK FROM ") + db::quoteIdent(t);
         if (taken.isEmpty())
             continue;
         m_db.exec(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 AND SCLINK IN (%4)")
