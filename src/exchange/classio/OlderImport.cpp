@@ -26,7 +26,6 @@
 #include <QHash>
 #include <QLoggingCategory>
 #include <QRegularExpression>
-#include <QSet>
 
 #include <memory>
 #include <optional>
@@ -344,13 +343,8 @@ int OlderImport::setClassYears(int year, const school::Level &level)
     // grade of the level in the cohort year, each earlier one a year before.
     const curriculum::Cohort cohort{level, school::yearText(year)};
     const QString student = cohort.table(QStringLiteral("Student"));
-    // The cohort's tables, read once (a school's file holds hundreds of tables).
-    QSet<QString> tables;
-    for (const QVariantList &r :
-         m_db.rows(QStringLiteral("SELECT upper(name) FROM sqlite_master WHERE type = 'table' AND upper(name) GLOB ?"),
-                   {level.tableName(year, QString()).toUpper() + u'*'}))
-        tables.insert(r.value(0).toString());
-    const auto present = [&tables](const QString &table) { return tables.contains(table.toUpper()); };
+    // Each asked of SQLite's schema: a query of sqlite_master walks a school's hundreds of tables.
+    const auto present = [this](const QString &table) { return school::hasTable(m_db, table); };
     if (!present(student))
         return 0;
     const int grades = level.gradeCount();
