@@ -527,6 +527,7 @@ OlderImport::TableResult OlderImport::copyTable(const QString &levelDir, const Q
             }
             anyUnreadable = anyUnreadable || !unreadable.isEmpty();
             const QByteArray &mask = row.setMask();
+            out.cells.reserve(size_t(mask.count('1')));
             for (int c = 0; c < mask.size(); ++c)
                 if (mask[c] == '1')
                     out.cells.emplace_back(c, row.read(c));
