@@ -6,10 +6,10 @@
 #include "curriculum/ONet.h"
 #include "db/ColumnKinds.h"
 #include "db/Database.h"
+#include "db/StoredRows.h"
 #include "school/Level.h"
 
 #include <QHash>
-#include <QSet>
 
 namespace curriculum {
 
@@ -287,7 +287,14 @@ ONetImportOutcome importONet(db::Database &db, const Cohort &cohort, const forma
     const int firstRow = mapped ? 2 : cols.firstRow;
     if (progress)
         progress->begin(QStringLiteral("กำลังย้ายข้อมูล"), std::max(0, grid.rowCount() - 1));
-    QSet<QString> written;
+    // Each student's rows as stored before his first line: he counts as imported once, and only
+    // when the import changed them (a row added, a value written that differs).
+    const auto storedRows = [&](const QString &sclink) {
+        return db.rows(QStringLiteral("SELECT * FROM %1 WHERE SCLINK = ? ORDER BY rowid").arg(onet), {sclink}) +
+            db.rows(QStringLiteral("SELECT * FROM %1 WHERE SCLINK = ? ORDER BY rowid").arg(student), {sclink});
+    };
+    QHash<QString, QList<QVariantList>> before;
+    QStringList written; // the students the file's lines found, each once, in file order
     db::Transaction tx(db);
     for (int r = firstRow; r < grid.rowCount(); ++r) {
         if (progress)
@@ -304,9 +311,12 @@ ONetImportOutcome importONet(db::Database &db, const Cohort &cohort, const forma
             out.unknown << id;
             continue;
         }
-        if (written.contains(sclink))
+        if (before.contains(sclink)) {
             ++out.repeated;
-        written.insert(sclink);
+        } else {
+            before.insert(sclink, storedRows(sclink));
+            written << sclink;
+        }
         ensureONetRow(db, cohort, sclink, set);
         QStringList assignments;
         QVariantList values;
@@ -356,8 +366,10 @@ ONetImportOutcome importONet(db::Database &db, const Cohort &cohort, const forma
                         studentValues);
             }
         }
-        ++out.imported;
     }
+    for (const QString &sclink : std::as_const(written))
+        if (!db::sameStoredRows(before.value(sclink), storedRows(sclink)))
+            ++out.imported;
     tx.commit();
     if (progress)
         progress->end();

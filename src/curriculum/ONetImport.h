@@ -67,7 +67,8 @@ void labelMappedLayout(formats::StringGrid &grid, const Cohort &cohort, ONetLayo
 QString cropDigits(const QString &text);
 
 struct ONetImportOutcome {
-    int imported = 0;       // file rows written
+    int imported = 0;       // students whose stored rows the import changed (an O-NET row added, a
+                            // value that differs written), each once however many lines he has
     int emptyIdentity = 0;  // rows without an identity number
     QStringList unknown;    // identity numbers of rows that matched no student
     int repeated = 0;       // rows of a student already written from an earlier row

@@ -2,12 +2,13 @@
 // identity match (whole, digits only, Thai digits), duplicates, empty and unknown rows, the
 // test share, the mapped 2554 layouts, and the recomputation that follows.
 
+#include "curriculum/ONetImport.h"
 #include "ExchangeCohort.h"
 #include "core/Cp874.h"
 #include "curriculum/GradePoints.h"
 #include "curriculum/ONet.h"
-#include "curriculum/ONetImport.h"
 #include "exchange/ColumnMapping.h"
+#include "support/DatabaseContents.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -130,7 +131,7 @@ TEST(ONetImport, FiveSubjectsOfLevelCFromAnUpperCaseCsvFile)
     ASSERT_EQ(g.cell(3, 9), utf8("1234567890123")) << "the CSV reader keeps the file's rows in place";
 
     const ONetImportOutcome out = importONet(t.db, t.c, g, ONetLayout::FiveSubjects);
-    EXPECT_EQ(out.imported, 4);
+    EXPECT_EQ(out.imported, 3) << "00002's two lines count once";
     EXPECT_EQ(out.unknown, QStringList{utf8("1234567890124")});
     EXPECT_EQ(out.emptyIdentity, 1);
     EXPECT_EQ(out.repeated, 1);
@@ -384,5 +385,89 @@ TEST(ONetImport, IdentityCellsPastedWithInvisibleBlanksFindTheStudent)
         EXPECT_EQ(out.imported, 1);
         EXPECT_TRUE(out.unknown.isEmpty()) << out.summary().toStdString();
         EXPECT_EQ(t.scores("00002").section(u'|', 0, 0), utf8("41"));
+    }
+}
+
+// "นำเข้าผลการสอบ O-NET แล้ว N รายการ" counts the students whose stored rows the import changed,
+// each once: a file imported again, its values written otherwise, changes nothing and says 0; a
+// line whose every value is refused and a student's second line are told beside the count.
+TEST(ONetImport, TheSummaryCountsOnlyStudentsWhoseRowsChanged)
+{
+    struct Line {
+        const char *id, *score, *total; // identity, slot 1's score, LETGP20
+    };
+    const struct {
+        const char *name;
+        QList<Line> lines;
+        int imported, repeated, refused;
+        QStringList changed; // the students whose rows differ afterwards
+    } cases[] = {
+        {"the same file again", {{"3100700000002", "45.5", "0.8"}, {"1-2345-67890-12-3", "30", "0.5"}}, 0, 0, 0, {}},
+        {"the same values written otherwise",
+         {{"๓๑๐๐๗๐๐๐๐๐๐๐๒", "๔๕.๕", " 0.80"}, {"1234567890123", "\u200b30.0", "๐.๕"}},
+         0,
+         0,
+         0,
+         {}},
+        {"its values refused, its empty cells as stored", {{"3100700000002", "abc", "x"}}, 0, 0, 2, {}},
+        {"one student changed", {{"3100700000002", "46", "0.8"}, {"1234567890123", "30", "0.5"}}, 1, 0, 0, {"00002"}},
+        {"a student twice, his values again last",
+         {{"3100700000002", "46", "0.8"}, {"3100700000002", "45.5", "0.8"}},
+         0,
+         1,
+         0,
+         {}},
+        {"a student twice, changed",
+         {{"3100700000002", "45.5", "0.8"}, {"3100700000002", "47", "0.8"}},
+         1,
+         1,
+         0,
+         {"00002"}},
+        {"a student without an O-NET row", {{"๑๒๓๔๕๖๗๘๙๐๑๒๕", "10", "0.5"}}, 1, 0, 0, {"00003"}},
+    };
+    const auto file = [](const QList<Line> &lines) {
+        formats::StringGrid g(22, 9 + int(lines.size()));
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            g.setCell(3, 9 + int(i), utf8(lines[i].id));
+            g.setCell(5, 9 + int(i), utf8(lines[i].score));
+            g.setCell(21, 9 + int(i), utf8(lines[i].total));
+        }
+        return g;
+    };
+    const QStringList sclinks{QStringLiteral("00001"), QStringLiteral("00002"), QStringLiteral("00003"),
+                              QStringLiteral("00004")};
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.name);
+        ONetCohort t("2");
+        const auto rowsOf = [&t](const QString &sclink) {
+            QList<QVariantList> rows;
+            for (const char *table : {"Edu_O_NET", "Student"})
+                rows += t.db.rows(QStringLiteral("SELECT * FROM %1 WHERE SCLINK = ?").arg(t.t(QLatin1String(table))),
+                                  {sclink});
+            return rows;
+        };
+        ASSERT_EQ(importONet(t.db, t.c, file({{"3100700000002", "45.5", "0.8"}, {"1-2345-67890-12-3", "30", "0.5"}}),
+                             ONetLayout::Years2555To2557)
+                      .imported,
+                  2);
+        const auto contents = testsupport::databaseContents(t.db);
+        QList<QList<QVariantList>> before;
+        for (const QString &s : sclinks)
+            before << rowsOf(s);
+
+        const ONetImportOutcome out = importONet(t.db, t.c, file(k.lines), ONetLayout::Years2555To2557);
+        EXPECT_EQ(out.imported, k.imported);
+        EXPECT_EQ(out.repeated, k.repeated);
+        EXPECT_EQ(out.refused, k.refused);
+        EXPECT_TRUE(out.summary().startsWith(QStringLiteral("นำเข้าผลการสอบ O-NET แล้ว %1 รายการ").arg(k.imported)))
+            << out.summary().toStdString();
+        QStringList changed;
+        for (qsizetype i = 0; i < sclinks.size(); ++i)
+            if (rowsOf(sclinks[i]) != before[i])
+                changed << sclinks[i];
+        EXPECT_EQ(changed, k.changed);
+        if (k.changed.isEmpty()) {
+            EXPECT_EQ(testsupport::databaseContents(t.db), contents);
+        }
     }
 }

@@ -8,6 +8,7 @@
 #include "curriculum/GradePoints.h"
 #include "db/BatchInsert.h"
 #include "db/Database.h"
+#include "db/StoredRows.h"
 #include "exchange/ColumnMapping.h"
 #include "school/Level.h"
 
@@ -31,22 +32,6 @@ double num(const QVariant &v)
 QString band(double value)
 {
     return curriculum::gradeFromPercent(double(float(value)));
-}
-
-// Whether two readings of the same rows hold the same values of the same types (a text "80" and
-// the number 80 differ: rewriting one as the other changes the file).
-bool sameStoredRows(const QList<QVariantList> &a, const QList<QVariantList> &b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (qsizetype i = 0; i < a.size(); ++i) {
-        if (a[i].size() != b[i].size())
-            return false;
-        for (qsizetype j = 0; j < a[i].size(); ++j)
-            if (a[i][j].metaType() != b[i][j].metaType() || a[i][j].isNull() != b[i][j].isNull() || a[i][j] != b[i][j])
-                return false;
-    }
-    return true;
 }
 
 struct Template {
@@ -427,7 +412,7 @@ ScoreImportOutcome importScores(db::Database &db, const Cohort &cohort, const fo
             ++out.cellsWritten;
             // A student counts as written only when a value of his changed: a cell that held the
             // same value already, and all that follows from it, leaves his row as it was.
-            if (addedRows.contains(row) || !sameStoredRows(before, writer.rowAsStored(row)))
+            if (addedRows.contains(row) || !db::sameStoredRows(before, writer.rowAsStored(row)))
                 rowWritten[r - kFirstDataRow] = true;
         }
     }
