@@ -149,15 +149,17 @@ DiskResult saveTemplatesToDisk(const TemplateRequest &request, const QList<Store
         }
         const QString file = diskFileName(row.name);
         const QString path = folder + file;
-        if (takenBy.contains(path))
-            result.collisions << QStringLiteral("\"%1\" และ \"%2\" ใช้ไฟล์ %3 เดียวกัน: เก็บของ \"%2\"")
-                                     .arg(takenBy.value(path), row.name, file);
         if (const QString reason = core::writeFileWhole(path, row.data); !reason.isEmpty()) {
             result.failed << QStringLiteral("เขียนไฟล์ %1 ไม่ได้: %2").arg(path, reason);
             continue;
         }
+        // A later row of the same file name replaced the earlier one's file: still one file.
+        if (const auto earlier = takenBy.constFind(path); earlier != takenBy.cend())
+            result.collisions
+                << QStringLiteral("\"%1\" และ \"%2\" ใช้ไฟล์ %3 เดียวกัน: เก็บของ \"%2\"").arg(*earlier, row.name, file);
+        else
+            result.written << file;
         takenBy.insert(path, row.name);
-        result.written << file;
     }
     return result;
 }

@@ -37,8 +37,9 @@ QString diskFileName(const QString &name);
 
 struct DiskResult {
     QString folder;          // where the files went (the family's seed folder)
-    QStringList written;     // file names written, in row order
+    QStringList written;     // file names written, each file once, in the order first written
     QStringList collisions;  // Thai lines: rows whose file name an earlier row of this run took
+                             // (the later row's file kept, counted once in `written`)
     QStringList failed;      // Thai lines: folder or files that could not be written
 };
 // Writes every row (from the first) to the family's seed folder, creating it when missing; rows

@@ -130,7 +130,14 @@ TEST_F(TemplateLibraryTest, SaveToDiskWritesEveryRowReportsCollisionsAndStripsSe
          << StoredTemplate{4, QStringLiteral("ปพ.6"), templateXml("other family"), QStringLiteral("ปพ.6 : ป")};
     // The folder is missing: it is made. Every row is written, not only those below the current one.
     const DiskResult r = saveTemplatesToDisk(templateRequest(home.path(), pp3), rows);
-    EXPECT_EQ(r.written, (QStringList{"ปพ_3_พ.fr3", "ปพ_3_พ.fr3", "___x.fr3", "ปพ_6.fr3"}));
+    // The two rows of one file name wrote one file: counted once, as the folders hold it.
+    EXPECT_EQ(r.written, (QStringList{"ปพ_3_พ.fr3", "___x.fr3", "ปพ_6.fr3"}));
+    QStringList onDisk = QDir(home.path() + pp3.folder).entryList(QDir::Files, QDir::Name);
+    onDisk += QDir(home.path() + QStringLiteral("Report/PP6Std1/")).entryList(QDir::Files, QDir::Name);
+    QStringList written = r.written;
+    written.sort();
+    onDisk.sort();
+    EXPECT_EQ(written, onDisk);
     ASSERT_EQ(r.collisions.size(), 1);
     EXPECT_TRUE(r.collisions[0].contains(QStringLiteral("ปพ:3:พ")));
     EXPECT_TRUE(r.failed.isEmpty());
