@@ -1,6 +1,7 @@
 #include "core/OwnedFolder.h"
 #include "core/Log.h"
 
+#include "core/CheckedFile.h"
 #include "core/LockFailure.h"
 #include "core/SystemReason.h"
 
@@ -9,6 +10,8 @@
 #include <QFileInfo>
 #include <QLockFile>
 #include <QTemporaryDir>
+
+#include <cerrno>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -79,15 +82,25 @@ Left leftByWork(const QFileInfo &folder, const QStringList &prefixes, const QReg
     return locked ? Left::Locked : Left::NotOurs;
 }
 
-// Removes a folder whose lock is held here: its files, then the lock, then the folder.
-void removeHeldFolder(const QString &path, QLockFile &lock)
+// Removes a folder whose lock is held here: its files, then the lock, then the folder. Returns
+// why the folder is still there (the file the system refused to remove and its reason), empty
+// once it is gone.
+QString removeHeldFolder(const QString &path, QLockFile &lock)
 {
+    QString why;
     QDir dir(path);
-    for (const QString &f : dir.entryList(QDir::Files | QDir::Hidden | QDir::System))
-        if (f != OwnedFolder::lockName())
-            dir.remove(f);
+    for (const QString &f : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        QFile file(path + f);
+        if (f != OwnedFolder::lockName() && !file.remove() && why.isEmpty())
+            why = QStringLiteral("%1: %2").arg(f, systemReason(file.errorString()));
+    }
     lock.unlock();
     dir.removeRecursively();
+    if (!QFileInfo::exists(path))
+        return {};
+    if (why.isEmpty() && ::rmdir(QFile::encodeName(path).constData()) == 0)
+        return {};
+    return why.isEmpty() ? systemReason(errno) : why;
 }
 
 // Why the lock of `folder` could not be taken. Only a lock another process holds means the
@@ -136,8 +149,10 @@ OwnedFolder::OwnedFolder(const QString &root, const QString &prefix)
 OwnedFolder::~OwnedFolder()
 {
     // The lock goes last, so that the folder never looks abandoned while work fills it.
-    if (!m_path.isEmpty())
-        removeHeldFolder(m_path, *m_lock);
+    if (m_path.isEmpty())
+        return;
+    if (const QString why = removeHeldFolder(m_path, *m_lock); !why.isEmpty())
+        qCWarning(lcCore) << "could not remove the work folder" << m_path << ":" << why;
 }
 
 int removeDeadOwnedFolders(const QString &root, const QStringList &prefixes, const QRegularExpression &files)
@@ -156,18 +171,42 @@ int removeDeadOwnedFolders(const QString &root, const QStringList &prefixes, con
         if (left == Left::Unfinished) {
             // Its empty lock names no process, so the lock cannot be taken: it goes as it is, and
             // the folder only while still empty (rmdir fails on a folder holding anything).
-            QFile::remove(path + OwnedFolder::lockName());
-            if (!QDir().rmdir(path))
+            QFile emptyLock(path + OwnedFolder::lockName());
+            if (emptyLock.exists() && !emptyLock.remove()) {
+                qCWarning(lcCore) << "could not remove the folder a run that ended while making it left behind:" << path
+                                  << ":" << emptyLock.fileName() << systemReason(emptyLock.errorString());
                 continue;
+            }
+            if (::rmdir(QFile::encodeName(path).constData()) != 0) {
+                const int error = errno;
+                if (error == ENOTEMPTY || error == EEXIST) // a copy is making it this instant after all
+                    qCInfo(lcCore) << "kept the folder a run was making: something was put in it meanwhile:" << path;
+                else
+                    qCWarning(lcCore) << "could not remove the folder a run that ended while making it left behind:"
+                                      << path << ":" << systemReason(error);
+                continue;
+            }
             ++removed;
             qCInfo(lcCore) << "removed the folder a run that ended while making it left behind:" << path;
             continue;
         }
+        // The dead owner's lock as it stands, put back should the folder stay: a folder whose
+        // lock is gone is no longer told as ours, and the next start could not try again.
+        QFile deadLock(path + OwnedFolder::lockName());
+        const QByteArray deadLockBytes = deadLock.open(QIODevice::ReadOnly) ? deadLock.readAll() : QByteArray();
+        deadLock.close();
         auto lock = lockOf(path);
         // Taken only when no running process holds it (a lock of a process that is gone is stale).
         if (!lock->tryLock(0))
             continue;
-        removeHeldFolder(path, *lock);
+        if (const QString why = removeHeldFolder(path, *lock); !why.isEmpty()) {
+            qCWarning(lcCore) << "could not remove the folder a run that ended left behind:" << path << ":" << why;
+            if (QFileInfo::exists(path) && !deadLockBytes.isEmpty()) {
+                if (const QString reason = writeFileWhole(deadLock.fileName(), deadLockBytes); !reason.isEmpty())
+                    qCWarning(lcCore) << "could not put its lock back:" << path << ":" << reason;
+            }
+            continue;
+        }
         ++removed;
         qCInfo(lcCore) << "removed the folder a run that ended left behind:" << path;
     }

@@ -56,7 +56,9 @@ private:
 // that hold nothing, or only an empty lock file, unchanged for ten minutes (a copy killed between
 // making the folder and writing its lock). A folder with files but no lock (one not ours), an
 // empty folder a copy is making this instant, a folder of a live process and anything else are
-// left alone. Returns the number of folders removed.
+// left alone. A folder the system refuses to remove stays, a dead owner's lock put back as it
+// was, so that the next start tries again; the log tells it as a failure, with the folder and
+// why, and tells as removed only a folder that is gone. Returns the number of folders removed.
 int removeDeadOwnedFolders(const QString &root, const QStringList &prefixes, const QRegularExpression &files);
 
 } // namespace core

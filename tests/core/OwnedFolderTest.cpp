@@ -12,6 +12,9 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -195,4 +198,107 @@ TEST(OwnedFolder, FoldersLeftBeforeTheirLockWasWrittenGoOnceOld)
         EXPECT_EQ(QFileInfo::exists(root + QLatin1String(c.name)), !c.removed) << c.name;
     // The fresh ones are kept as they were, their lock too.
     EXPECT_TRUE(QFileInfo::exists(root + QStringLiteral("zorv-LockNw/") + core::OwnedFolder::lockName()));
+}
+
+namespace {
+
+// Sets or clears the immutable flag of a file or folder: even root may then neither remove it
+// nor, for a folder, anything in it. False where the file system or the process's rights allow
+// no such flag.
+bool setImmutable(const QString &path, bool on)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    int flags = 0;
+    bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (done) {
+        flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+        done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    ::close(fd);
+    return done;
+}
+
+// A file or folder held immutable while it lives.
+struct Immutable {
+    QString path;
+    bool held;
+    explicit Immutable(const QString &p) : path(p), held(setImmutable(p, true)) {}
+    ~Immutable()
+    {
+        if (held)
+            setImmutable(path, false);
+    }
+    Immutable(const Immutable &) = delete;
+    Immutable &operator=(const Immutable &) = delete;
+};
+
+// The log's lines while it lives, "W " before a warning and "I " before information.
+struct LogLines {
+    static inline QStringList list;
+    QtMessageHandler previous;
+    LogLines() : previous(qInstallMessageHandler(handler)) { list.clear(); }
+    ~LogLines() { qInstallMessageHandler(previous); }
+    LogLines(const LogLines &) = delete;
+    LogLines &operator=(const LogLines &) = delete;
+    static void handler(QtMsgType type, const QMessageLogContext &, const QString &message)
+    {
+        list << (type == QtInfoMsg          ? QStringLiteral("I ")
+                     : type == QtWarningMsg ? QStringLiteral("W ")
+                                            : QStringLiteral("? ")) +
+                message;
+    }
+};
+
+} // namespace
+
+// A dead folder the system refuses to remove (a file of a killed copy's folder, or a folder left
+// before its lock was written, that even root may not remove) stays as it was and is not counted;
+// the log says it could not be removed, with the folder and the system's reason, never that it
+// was removed. Once the system lets it go, the next start removes it and says so.
+TEST(OwnedFolder, AFolderTheSystemRefusesToRemoveIsLoggedAsAFailure)
+{
+    const struct {
+        const char *name;
+        bool killedCopy; // else a folder left before its lock was written, itself held
+    } cases[] = {{"a killed copy's folder, its file held", true}, {"an unfinished folder, itself held", false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir temp;
+        const QString root = temp.path();
+        QString folder, held;
+        if (c.killedCopy) {
+            const QStringList before = names(root);
+            ASSERT_GT(folderOfAChild(root, QStringLiteral("zorv"), QStringLiteral("pages.pdf"), SIGKILL), 0);
+            folder = root + QLatin1Char('/') + newName(before, names(root));
+            held = folder + QStringLiteral("/pages.pdf");
+        } else {
+            folder = root + QStringLiteral("/zorv-Empty1");
+            ASSERT_TRUE(QDir().mkdir(folder));
+            makeOld(folder, 3600);
+            held = folder;
+        }
+        const QStringList inside = names(folder);
+        {
+            Immutable hold(held);
+            if (!hold.held)
+                GTEST_SKIP() << "no immutable flag here (file system or rights)";
+            LogLines log;
+            EXPECT_EQ(core::removeDeadOwnedFolders(root, {QStringLiteral("zorv")}, kFiles), 0);
+            EXPECT_EQ(names(folder), inside) << "the folder stays as it was, its lock too";
+            EXPECT_EQ(log.list.size(), 1) << log.list.join(u'\n').toStdString();
+            const QString line = log.list.value(0);
+            EXPECT_TRUE(line.startsWith(QStringLiteral("W could not remove the folder"))) << line.toStdString();
+            EXPECT_TRUE(line.contains(folder)) << line.toStdString();
+            EXPECT_TRUE(line.contains(QStringLiteral("Operation not permitted"))) << line.toStdString();
+        }
+        LogLines log;
+        EXPECT_EQ(core::removeDeadOwnedFolders(root, {QStringLiteral("zorv")}, kFiles), 1);
+        EXPECT_FALSE(QFileInfo::exists(folder));
+        EXPECT_EQ(log.list.size(), 1) << log.list.join(u'\n').toStdString();
+        const QString line = log.list.value(0);
+        EXPECT_TRUE(line.startsWith(QStringLiteral("I removed the folder"))) << line.toStdString();
+        EXPECT_TRUE(line.contains(folder)) << line.toStdString();
+    }
 }
