@@ -7,6 +7,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 
+#include <algorithm>
 #include <cstring>
 #include <type_traits>
 #include <utility>
@@ -53,13 +54,15 @@ enum PictureKind : quint8 { kNoPicture, kKeptPicture, kStoredPicture };
 // tenfold even so.
 constexpr int kCompression = 1;
 
+// Writes records into a buffer of its own, handed over by take(). A chunk's records are some
+// hundred thousand small writes: each is a copy into room made ahead, where QByteArray::append
+// goes through its general insert (about 120 instructions a call).
 class Writer {
 public:
-    explicit Writer(QByteArray &out) : m_out(out) {}
     template<typename T> void put(T v)
     {
         static_assert(std::is_trivially_copyable_v<T>);
-        m_out.append(reinterpret_cast<const char *>(&v), sizeof v);
+        write(&v, sizeof v);
     }
     // A number that is mostly small (an index, a count, a set of switches) in 1-5 bytes.
     void putCount(quint32 v)
@@ -69,17 +72,17 @@ public:
         for (; v >= 0x80; v >>= 7)
             bytes[n++] = char(v | 0x80);
         bytes[n++] = char(v);
-        m_out.append(bytes, n);
+        write(bytes, n);
     }
     void put(const QString &s)
     {
         putCount(quint32(s.size()));
-        m_out.append(reinterpret_cast<const char *>(s.constData()), s.size() * qsizetype(sizeof(QChar)));
+        write(s.constData(), s.size() * qsizetype(sizeof(QChar)));
     }
     void put(const QRectF &r)
     {
         const double v[4] = {r.x(), r.y(), r.width(), r.height()};
-        m_out.append(reinterpret_cast<const char *>(v), sizeof v);
+        write(v, sizeof v);
     }
     void putImage(const QImage &img)
     {
@@ -93,11 +96,33 @@ public:
         for (QRgb c : table)
             put(quint32(c));
         put(qint32(img.bytesPerLine()));
-        m_out.append(reinterpret_cast<const char *>(img.constBits()), img.sizeInBytes());
+        write(img.constBits(), img.sizeInBytes());
+    }
+    // The bytes written; the writer is empty again.
+    QByteArray take()
+    {
+        m_out.resize(m_used);
+        m_data = nullptr;
+        m_used = 0;
+        return std::exchange(m_out, QByteArray());
     }
 
 private:
-    QByteArray &m_out;
+    void write(const void *bytes, qsizetype n)
+    {
+        if (n <= 0)
+            return;
+        if (n > m_out.size() - m_used) {
+            m_out.resize(std::max(m_used + n, 2 * m_out.size() + 256));
+            m_data = m_out.data();
+        }
+        std::memcpy(m_data + m_used, bytes, size_t(n));
+        m_used += n;
+    }
+
+    QByteArray m_out;
+    char *m_data = nullptr;
+    qsizetype m_used = 0;
 };
 
 class Reader {
@@ -241,8 +266,9 @@ PageStore::PictureRef PageStore::pictureRef(const QImage &image)
         return *it;
     // Another picture of the same pixels (a photo read again for the student's next page) is
     // the same picture.
-    QByteArray form;
-    Writer(form).putImage(image);
+    Writer writer;
+    writer.putImage(image);
+    const QByteArray form = writer.take();
     const QByteArray hash = QCryptographicHash::hash(form, QCryptographicHash::Sha256);
     PictureRef ref;
     if (const auto it = m_imageByHash.constFind(hash); it != m_imageByHash.cend()) {
@@ -433,8 +459,7 @@ int PageStore::textNumber(const QString &text)
 
 QByteArray PageStore::encode(const QVector<PreparedPage> &pages)
 {
-    QByteArray out;
-    Writer w(out);
+    Writer w;
     // The item before of each object (by its name's number), in this chunk.
     std::vector<const DisplayItem *> before;
     w.putCount(quint32(pages.size()));
@@ -535,7 +560,7 @@ QByteArray PageStore::encode(const QVector<PreparedPage> &pages)
             }
         }
     }
-    return out;
+    return w.take();
 }
 
 std::optional<QVector<PreparedPage>> PageStore::decode(const QByteArray &compressed)
