@@ -48,8 +48,8 @@ void HeldRows::append(const Statement &st)
 void HeldRows::keep(Cell &cell, const char *bytes, int size)
 {
     cell.size = size;
-    cell.offset = m_bytes.size();
-    m_bytes.append(bytes, size);
+    cell.offset = qsizetype(m_bytes.size());
+    m_bytes.insert(m_bytes.end(), bytes, bytes + size);
 }
 
 QVariant HeldRows::value(int row, int column) const
@@ -63,7 +63,7 @@ QVariant HeldRows::value(int row, int column) const
     case Text:
         return QVariant(text(cell));
     case Blob: // SQLite gives no bytes at all for an empty blob: a null QByteArray, as Statement::value
-        return QVariant(cell.size ? QByteArray(m_bytes.constData() + cell.offset, cell.size) : QByteArray());
+        return QVariant(cell.size ? QByteArray(m_bytes.data() + cell.offset, cell.size) : QByteArray());
     case Null: break;
     }
     return {};
@@ -87,7 +87,7 @@ bool HeldRows::sameValue(int row, int otherRow, int column) const
     case Text:
     case Blob:
         return a.size == b.size &&
-            std::memcmp(m_bytes.constData() + a.offset, m_bytes.constData() + b.offset, size_t(a.size)) == 0;
+            (a.size == 0 || std::memcmp(m_bytes.data() + a.offset, m_bytes.data() + b.offset, size_t(a.size)) == 0);
     case Null:
         break;
     }
@@ -96,7 +96,7 @@ bool HeldRows::sameValue(int row, int otherRow, int column) const
 
 QString HeldRows::text(const Cell &cell) const
 {
-    const char *bytes = m_bytes.constData() + cell.offset;
+    const char *bytes = cell.size ? m_bytes.data() + cell.offset : ""; // an empty text is not a null one
     if (cell.size == 0 || cell.size > kMadeLongest)
         return QString::fromUtf8(bytes, cell.size);
     if (m_made.empty())
@@ -112,7 +112,7 @@ QString HeldRows::text(const Cell &cell) const
 void HeldRows::clear()
 {
     m_cells.clear();
-    m_bytes.resize(0); // the room stays for the next rows
+    m_bytes.clear(); // the room stays for the next rows
 }
 
 } // namespace db

@@ -50,7 +50,7 @@ private:
 
     int m_width;
     std::vector<Cell> m_cells; // row after row
-    QByteArray m_bytes;
+    std::vector<char> m_bytes; // a vector: QByteArray::append goes through its general insert
     mutable std::vector<MadeText> m_made; // kMadeSlots, by the hash of the bytes; kept past clear()
 };
 
