@@ -57,6 +57,8 @@ QString lineText(const QString &text)
     return out;
 }
 
+QString nameKey(const QString &name) { return lineText(name); }
+
 const QString &blanksBesideControls()
 {
     static const QString chars = [] {

@@ -24,6 +24,12 @@ QString trimControl(const QString &text);
 // text with nothing to mend is given back as it is.
 QString lineText(const QString &text);
 
+// A name (a subject's, an activity's, a learning area's, a plan's) as the line reader reads it
+// (lineText), for finding a row by its name: a name stored before the reader existed, with a
+// zero-width space or a no-break space pasted into it, and the same name stored since, read,
+// give the same key. Every look-up by name compares these keys on both sides.
+QString nameKey(const QString &name);
+
 // The blank characters (isBlankChar) of the Basic Multilingual Plane that are no control
 // character: the spaces of every kind (also the no-break space) and the invisible format
 // characters (zero-width space, byte-order mark, direction marks …). A trim by these removes

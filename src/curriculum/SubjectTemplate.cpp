@@ -44,10 +44,6 @@ QString str(const Row &r, const char *column) { return r.value(QLatin1String(col
 
 bool same(const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
-// A subject's name as its column reads it: a template's name stored before the reader existed
-// (with a zero-width space pasted into it) finds the row copied from it, whose name was read.
-QString nameKey(const QString &name) { return core::lineText(name); }
-
 // The student's rows of the target table in table order, with what the look-ups compare; kept
 // in step with every change so that later look-ups see them.
 struct StudentRows {
@@ -57,7 +53,7 @@ struct StudentRows {
     const Entry *find(const QString &code, const QString *status, bool byName) const
     {
         for (const Entry &e : rows)
-            if ((byName ? same(nameKey(e.name), nameKey(code)) : same(e.code, code)) &&
+            if ((byName ? same(core::nameKey(e.name), core::nameKey(code)) : same(e.code, code)) &&
                 (!status || same(e.status, *status)))
                 return &e;
         return nullptr;
@@ -233,10 +229,10 @@ void mergeTemplateRows(db::Database &db, const Cohort &cohort, const Application
             // Level A puts the pass grade only on rows that carry hours.
             if (!a) {
                 v << qMakePair(QStringLiteral("GP"), QVariant(app.grade));
-                newGrades.insert(nameKey(str(t, "DEST")), app.grade);
+                newGrades.insert(core::nameKey(str(t, "DEST")), app.grade);
             } else if (t.value(QStringLiteral("EDUNIT")).toDouble() != 0) {
                 v << qMakePair(QStringLiteral("GP"), QVariant(QStringLiteral("ผ")));
-                newGrades.insert(nameKey(str(t, "DEST")), QStringLiteral("ผ"));
+                newGrades.insert(core::nameKey(str(t, "DEST")), QStringLiteral("ผ"));
             }
         }
         const qint64 written = writeRow(db, n2, id, v);
@@ -288,7 +284,7 @@ void mergeTemplateRows(db::Database &db, const Cohort &cohort, const Application
         for (const Row &o : old) {
             Row withoutGrade = o;
             withoutGrade.remove(QStringLiteral("GP"));
-            const auto given = newGrades.constFind(nameKey(str(o, "DEST")));
+            const auto given = newGrades.constFind(core::nameKey(str(o, "DEST")));
             if (given == newGrades.cend() || *given != str(o, "GP").trimmed() || holdsResult(withoutGrade))
                 noteLost(o);
         }

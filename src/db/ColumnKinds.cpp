@@ -120,6 +120,22 @@ void readStoredRows(QList<QVariantList> &rows, const QString &table, const QStri
                 row[i] = readers[i].read(row[i]).value();
 }
 
+QString sameNameCondition(Database &db, const QString &table, const QString &column, const QString &name,
+                          QVariantList &values)
+{
+    const QString key = core::nameKey(name);
+    QStringList marks;
+    for (const QVariantList &r :
+         db.rows(QStringLiteral("SELECT DISTINCT %1 FROM %2 WHERE %1 IS NOT NULL").arg(quoteIdent(column), table)))
+        if (core::nameKey(r.value(0).toString()) == key) {
+            values << r.value(0);
+            marks << QStringLiteral("?");
+        }
+    if (marks.isEmpty())
+        return QStringLiteral("0");
+    return QStringLiteral("%1 IN (%2)").arg(quoteIdent(column), marks.join(QStringLiteral(", ")));
+}
+
 namespace {
 
 // The copy's values of a read kind that are text, each as its column's reader reads it.

@@ -103,6 +103,14 @@ private:
 // comes from; a value of no column (an empty name, an expression) stays as it is.
 void readStoredRows(QList<QVariantList> &rows, const QString &table, const QStringList &columns);
 
+// The condition of a WHERE that finds the rows of `table` (quoted) whose `column` holds `name` as
+// the line reader reads both (core::nameKey): a name stored before its reader existed, with a
+// zero-width or no-break space pasted into it, and the same name stored since. It is
+// "<column> IN (?, …)", each distinct stored value that reads as `name` appended to `values` as
+// stored (the texts are bound, never written into the SQL), or "0" when none does.
+QString sameNameCondition(Database &db, const QString &table, const QString &column, const QString &name,
+                          QVariantList &values);
+
 // Stored tables as their columns' readers read them, for statements that compute, group or order
 // with their values in SQL (INSERT … SELECT into work tables, ORDER BY): while it lives, each
 // table of the main database given is shadowed by a temporary copy under its own name (a name

@@ -1,6 +1,7 @@
 #include "record/RecordMenus.h"
 
 #include "classwin/StudentFields.h"
+#include "core/Trim.h"
 #include "curriculum/GradePoints.h"
 #include "curriculum/SubjectTemplate.h"
 #include "db/ColumnKinds.h"
@@ -376,11 +377,16 @@ std::optional<RowSet> subjectRows(const RecordData &data, int grid)
         return std::nullopt;
     const QString code = view.field(QStringLiteral("EDCODE")).asString();
     const QString name = view.field(QStringLiteral("DEST")).asString();
+    const QString table = data.cohort().quoted(target->suffix);
     if (!code.isEmpty())
-        return RowSet{data.cohort().quoted(target->suffix), QStringLiteral("EDCODE = ?"), {code}};
-    if (!name.isEmpty())
-        return RowSet{data.cohort().quoted(target->suffix), QStringLiteral("DEST = ?"), {name}};
-    return std::nullopt;
+        return RowSet{table, QStringLiteral("EDCODE = ?"), {code}};
+    if (core::nameKey(name).isEmpty())
+        return std::nullopt;
+    // By its name as read on both sides: a student's row keeping a blank pasted before the name
+    // was read goes with the rows whose name was read.
+    RowSet rows{table, {}, {}};
+    rows.where = db::sameNameCondition(data.database(), table, QStringLiteral("DEST"), name, rows.values);
+    return rows;
 }
 
 // Result 50: the student's rows of the view's table.

@@ -12,6 +12,7 @@
 #include "record/ui/RecordWindow.h"
 #include "record/ui/ScoreWindow.h"
 #include "school/Settings.h"
+#include "support/DatabaseContents.h"
 #include "support/GridKeys.h"
 #include "ui/ScreenFit.h"
 
@@ -714,6 +715,60 @@ TEST(TermWindow, GridMenuDeletionsAskFirstStandingOnNo)
             EXPECT_EQ(f.prompter.standingOnNo, QStringList{QString::fromUtf8(c.question)});
             EXPECT_EQ(f.value("Edu_1A1", QStringLiteral("count(*)"), where).toInt(), yes ? 0 : before);
         }
+    }
+}
+
+// An activity without a code is deleted from every student's rows by its name. Names stored
+// before they were read as lines keep the blanks pasted with them (a zero-width space inside, a
+// no-break space after); whichever side holds them, every row of the name goes, from the
+// registrar's grid menu, and nothing else but the averages changes.
+TEST(TermWindow, DeletingANamelessActivityEverywhereFindsItsNameAsRead)
+{
+    const QString clean = QStringLiteral("ชุมนุมดนตรี"), zeroWidth = QStringLiteral("ชุมนุม\u200Bดนตรี"),
+                  noBreak = QStringLiteral("ชุมนุมดนตรี\u00A0");
+    const struct {
+        QString shown, second, third; // the names of students 00001 (the row chosen), 00002, 00003
+    } cases[] = {{zeroWidth, clean, noBreak}, {clean, zeroWidth, noBreak}, {noBreak, zeroWidth, clean}};
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.shown.toStdString());
+        TermWindow f("ม.2");
+        const QString table = f.table("Edu_1C1");
+        const auto add = [&](const char *sclink, double sort, const QString &name) {
+            f.db().exec(
+                QStringLiteral("INSERT INTO %1 (SCLINK, PLLINK, Class, Term, Status, EduSort, EDCODE, DEST, EDUNIT) "
+                               "VALUES (?, '0001', ?, '1', 'C', ?, '', ?, 20)")
+                    .arg(db::quoteIdent(table)),
+                {QLatin1String(sclink), f.cw->cohort().classText(1), sort, name});
+        };
+        add("00001", 3, k.shown);
+        add("00002", 1, k.second);
+        add("00003", 1, k.third);
+        add("00002", 2, clean + QStringLiteral("ไทย")); // another name: it stays
+        RecordGrid *g = f.win->grid(13);
+        g->dataset()->refresh();
+        ASSERT_EQ(g->model()->rowCount(), 3);
+        const QModelIndex cell = g->model()->index(2, 1);
+        g->setCurrentIndex(cell);
+        ASSERT_EQ(g->dataset()->field(QStringLiteral("DEST")).asString(), k.shown);
+        const auto before = testsupport::databaseContents(f.db());
+        f.prompter.setAnswer(true);
+        f.prompter.standingOnNo.clear();
+        QTest::mouseClick(g->viewport(), Qt::RightButton, {}, g->visualRect(cell).center());
+        testsupport::answerNextDialog(ToAll);
+        QTest::qWait(100);
+        ASSERT_EQ(f.prompter.standingOnNo.size(), 1);
+        EXPECT_TRUE(f.prompter.standingOnNo[0].endsWith(QStringLiteral("จะลบ 3 รายการ ในจำนวนนี้มีผลการเรียนแล้ว 0 รายการ")))
+            << f.prompter.standingOnNo[0].toStdString();
+        // The three rows go; besides them only the averages worked again from the rows left change.
+        QStringList changed = testsupport::changedTables(before, testsupport::databaseContents(f.db()));
+        EXPECT_TRUE(changed.removeAll(table + QStringLiteral(" -3 +0")) == 1) << changed.join(", ").toStdString();
+        for (const QString &t : changed)
+            EXPECT_TRUE(t.startsWith(f.table("Edu_AB") + ' ') || t.startsWith(f.table("Student") + ' '))
+                << t.toStdString();
+        EXPECT_EQ(f.value("Edu_1C1", QStringLiteral("group_concat(SCLINK || ' ' || DEST, ', ')"), QStringLiteral("1"))
+                      .toString(),
+                  QStringLiteral("00001 แนะแนว, 00001 ลูกเสือ, 00002 ชุมนุมดนตรีไทย"));
+        EXPECT_EQ(g->model()->rowCount(), 2);
     }
 }
 
