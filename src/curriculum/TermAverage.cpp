@@ -129,10 +129,11 @@ QList<GpaxRow> cohortGpaxRows(db::Database &db, const Cohort &cohort, const QStr
         return out;
     QString sql = QStringLiteral("SELECT SCLINK, LICENSE, SNAME, FNAME, LNAME, IDCODE FROM %1 WHERE STATUS = 'นักเรียน'").arg(db::quoteIdent(student));
     QVariantList args;
-    if (!plan.isEmpty()) {
-        sql += QStringLiteral(" AND DEST = ?");
-        args << plan;
-    }
+    // The plan by its name as read on both sides (a student's plan name kept with a pasted blank
+    // is the plan's).
+    if (!plan.isEmpty())
+        sql += QStringLiteral(" AND ") +
+            db::sameNameCondition(db, db::quoteIdent(student), QStringLiteral("DEST"), plan, args);
     QList<QVariantList> students = db.rows(sql + QStringLiteral(" ORDER BY LICENSE COLLATE BINARY"), args);
     db::readStoredRows(students, student,
                        QStringLiteral("SCLINK LICENSE SNAME FNAME LNAME IDCODE").split(QLatin1Char(' ')));

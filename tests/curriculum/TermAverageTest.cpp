@@ -93,3 +93,27 @@ TEST_F(TermAverage, ReportRowsOfEnrolledStudentsByLicense)
                                QStringLiteral("1"))
                     .isEmpty());
 }
+
+// The report's plan filter finds a student's plan by its name as read on both sides: a name
+// stored before names were read keeps the zero-width space or no-break space pasted with it.
+TEST_F(TermAverage, ReportRowsOfAPlanFindItsNameAsRead)
+{
+    const struct {
+        const char *sclink, *plan;
+    } students[] = {
+        {"00001", "ศิลป์\u200Bภาษา"}, {"00002", "ศิลป์ภาษา\u00A0"}, {"00003", "ศิลป์ภาษา"}, {"00004", "ศิลป์คำนวณ"}};
+    for (const auto &s : students) {
+        t.addStudent(QString::fromLatin1(s.sclink));
+        t.set(QStringLiteral("Student"), QStringLiteral("DEST = ? WHERE SCLINK = ?"),
+              {QString::fromUtf8(s.plan), QString::fromLatin1(s.sclink)});
+    }
+    for (const char *asked : {"ศิลป์ภาษา", "ศิลป์\u200Bภาษา", "\u00A0ศิลป์ภาษา"}) {
+        SCOPED_TRACE(asked);
+        QStringList found;
+        for (const GpaxRow &r :
+             cohortGpaxRows(t.db, t.c, QString::fromUtf8(asked), reportTermFlags(), QStringLiteral("1")))
+            found << r.sclink;
+        found.sort();
+        EXPECT_EQ(found, (QStringList{QStringLiteral("00001"), QStringLiteral("00002"), QStringLiteral("00003")}));
+    }
+}
