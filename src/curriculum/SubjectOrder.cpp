@@ -2,6 +2,7 @@
 #include "core/CheckedFile.h"
 #include "core/Feedback.h"
 #include "curriculum/Log.h"
+#include "db/ColumnKinds.h"
 #include "db/Database.h"
 #include "school/Level.h"
 #include <QDir>
@@ -111,6 +112,11 @@ BulkOutcome subjectNamesFromTemplate(db::Database &db, const Cohort &cohort, con
     if (script.enabled())
         script.save(cohort.componentName(), kNamesCaption, sql.join(QStringLiteral(" ;\n")) + QStringLiteral(" ;\n"));
     try {
+        // The names copied as the line reader reads them, as a field write reads a name (a
+        // template's name stored with a pasted blank goes in without it); the codes the rows are
+        // joined on stay as stored.
+        const db::ReadCopies read(db, {cohort.table(QStringLiteral("Edu_00")), cohort.table(QStringLiteral("Edu_AB"))},
+                                  {QStringLiteral("DEST")});
         db::Transaction tx(db);
         for (const QString &s : sql)
             db.exec(s);

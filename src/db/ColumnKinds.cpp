@@ -172,7 +172,7 @@ void readCopiedValues(Database &db, const QString &table, const QStringList &col
 
 } // namespace
 
-ReadCopies::ReadCopies(Database &db, const QStringList &tables) : m_db(db)
+ReadCopies::ReadCopies(Database &db, const QStringList &tables, const QStringList &readColumns) : m_db(db)
 {
     if (db.inTransaction())
         throw Error(QStringLiteral("ReadCopies made inside a transaction: %1").arg(tables.join(QStringLiteral(", "))));
@@ -190,7 +190,10 @@ ReadCopies::ReadCopies(Database &db, const QStringList &tables) : m_db(db)
         db.exec(QStringLiteral("CREATE TABLE %1 AS SELECT * FROM %2 WHERE 0").arg(copy, stored));
         db.exec(QStringLiteral("INSERT INTO %1 (rowid, %2) SELECT rowid, %2 FROM %3")
                     .arg(copy, quoted.join(QLatin1Char(',')), stored));
-        readCopiedValues(db, table, columns);
+        QStringList read = columns;
+        if (!readColumns.isEmpty())
+            read.removeIf([&](const QString &c) { return !readColumns.contains(c, Qt::CaseInsensitive); });
+        readCopiedValues(db, table, read);
         made << table;
     }
     tx.commit();

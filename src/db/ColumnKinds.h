@@ -119,9 +119,11 @@ QString sameNameCondition(Database &db, const QString &table, const QString &col
 // pasted blank around a number dropped); a value the reader refuses stays as it is stored, and
 // a table that does not exist is left to fail in the statements. Made outside any transaction
 // (throws Error inside one: a rolled-back drop would leave the copy in place); dropped at its end.
+// Given `readColumns`, only those columns are read and the others copied as stored (a statement
+// that joins on a code as stored and takes a name as read).
 class ReadCopies {
 public:
-    ReadCopies(Database &db, const QStringList &tables);
+    ReadCopies(Database &db, const QStringList &tables, const QStringList &readColumns = {});
     ~ReadCopies();
     ReadCopies(const ReadCopies &) = delete;
     ReadCopies &operator=(const ReadCopies &) = delete;

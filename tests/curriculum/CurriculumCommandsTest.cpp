@@ -1,18 +1,19 @@
 // The curriculum commands on an opened class window: the grade-entry menus, the editor openers
 // and the commands of "เปลี่ยน".
+#include "curriculum/ui/CurriculumCommands.h"
 #include "classwin/ClassWindowIds.h"
-#include "curriculum/GradeMenus.h"
-#include "curriculum/ui/CurriculumIds.h"
 #include "classwin/MainWindowHost.h"
 #include "classwin/ui/ClassWindow.h"
-#include "curriculum/ui/CurriculumCommands.h"
 #include "core/Feedback.h"
 #include "curriculum/DefaultCatalogue.h"
+#include "curriculum/GradeMenus.h"
+#include "curriculum/ui/CurriculumIds.h"
 #include "curriculum/ui/ReapplyDialog.h"
 #include "curriculum/ui/SubjectTemplateEditor.h"
 #include "school/TableEngine.h"
 #include "shell/YearChoice.h"
 #include "shell/ui/MainWindow.h"
+#include "support/DatabaseContents.h"
 #include "support/TestSupport.h"
 
 #include <QAction>
@@ -148,6 +149,47 @@ TEST(CurriculumCommands, ReapplyFromTheDialogAndNamesFromTheTemplate)
     w->action(curriculum::ui::ids::SubjectNamesItem.of(w->cohort()))->trigger();
     EXPECT_EQ(t.prompter.asked.last(), QStringLiteral("ต้องการ เปลี่ยน ชื่อรายวิชาให้เหมือนโครงสร้าง "));
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT DEST FROM %1").arg(edu1a)).toString(), QStringLiteral("ภาษาไทย"));
+}
+
+// A template's name stored before names were read as lines keeps the blanks pasted with it (a
+// zero-width space inside, a no-break space after): the command that gives the students' subjects
+// their names from the template gives it as read, at level A over the name held, at level B into
+// an empty one. The rows are joined on their codes as stored (a code kept with a blank after it on
+// both sides still joins). The template keeps its name as stored; nothing else changes.
+TEST(CurriculumCommands, NamesFromTheTemplateAreGivenAsRead)
+{
+    const struct {
+        const char *cls, *table, *code, *stored, *held; // the template's code, as both sides store it
+    } cases[] = {{"ป.1", "Edu_1A", "ท11101", "ท11101", "เก่า"},
+                 {"ม.1", "Edu_1A1", "ท21101", "ท21101", ""},
+                 {"ป.1", "Edu_1A", "ท11101", "ท11101 ", "เก่า"}};
+    for (const auto &k : cases) {
+        SCOPED_TRACE(std::string(k.cls) + " " + k.stored);
+        Main t;
+        ClassWindow *w = t.open(QString::fromUtf8(k.cls));
+        ASSERT_NE(w, nullptr);
+        db::Database &db = t.db();
+        const QString code = QString::fromUtf8(k.stored);
+        const QString student = db::quoteIdent(w->cohort().table(QStringLiteral("Student")));
+        db.exec(
+            QStringLiteral("INSERT INTO %1 (SCLINK, STATUS, PLLINK) VALUES ('00001', 'นักเรียน', '0001')").arg(student));
+        const QString templ = db::quoteIdent(w->cohort().table(QStringLiteral("Edu_00")));
+        ASSERT_GT(db.exec(QStringLiteral("UPDATE %1 SET DEST = ?, EDCODE = ? WHERE EDCODE = ?").arg(templ),
+                          {QStringLiteral("ภาษา\u200Bไทย\u00A0"), code, QString::fromUtf8(k.code)}),
+                  0);
+        const QString table = w->cohort().table(QLatin1String(k.table));
+        db.exec(QStringLiteral("INSERT INTO %1 (SCLINK, PLLINK, Class, Term, Status, EDCODE, DEST) "
+                               "VALUES ('00001', '0001', ?, '1', 'A', ?, ?)")
+                    .arg(db::quoteIdent(table)),
+                {w->cohort().classText(1), code, QString::fromUtf8(k.held)});
+        const auto before = testsupport::databaseContents(db);
+        w->action(curriculum::ui::ids::SubjectNamesItem.of(w->cohort()))->trigger();
+        EXPECT_EQ(t.prompter.asked.last(), QStringLiteral("ต้องการ เปลี่ยน ชื่อรายวิชาให้เหมือนโครงสร้าง "));
+        EXPECT_EQ(db.scalar(QStringLiteral("SELECT DEST FROM %1").arg(db::quoteIdent(table))).toString(),
+                  QStringLiteral("ภาษาไทย"));
+        EXPECT_EQ(testsupport::changedTables(before, testsupport::databaseContents(db)),
+                  QStringList{table + QStringLiteral(" -1 +1")});
+    }
 }
 
 TEST(CurriculumCommands, ReapplyWithNothingTickedLeavesTheDatabaseByteIdentical)
