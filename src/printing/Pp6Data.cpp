@@ -87,13 +87,31 @@ QString fullName(const db::Statement &st, const char *title, const char *first, 
 // graded: no statistics.
 struct Stat {
     double max = 0, min = 0, avg = 0;
+    qint64 graded = 0; // the scores taken
+    // Takes in the statistics of more scores of the same subject.
+    void add(const Stat &more)
+    {
+        if (!more.graded)
+            return;
+        if (!graded) {
+            *this = more;
+            return;
+        }
+        max = std::max(max, more.max);
+        min = std::min(min, more.min);
+        avg = (avg * double(graded) + more.avg * double(more.graded)) / double(graded + more.graded);
+        graded += more.graded;
+    }
 };
+// A subject with a code by its code; one without by its name as read (core::nameKey), so that
+// students' rows of one activity whose names differ by a blank pasted before names were read
+// make one activity's statistics.
 struct Stats {
     QHash<QString, QVector<Stat>> byCode, byName;
     QVector<Stat> of(const QString &code, const QString &name, int parts) const
     {
-        const auto &h = code.isEmpty() ? byName : byCode;
-        return h.value(code.isEmpty() ? name : code, QVector<Stat>(parts));
+        return code.isEmpty() ? byName.value(core::nameKey(name), QVector<Stat>(parts))
+                              : byCode.value(code, QVector<Stat>(parts));
     }
 };
 
@@ -112,8 +130,8 @@ Stats classStats(db::Database &db, const QString &subjects, const QString &stude
         const curriculum::SqlCondition graded = curriculum::gradedSql(db, subjects, QLatin1String(s.grade),
                                                                       QStringLiteral("edu.") + QLatin1String(s.grade));
         const QString score = QStringLiteral("CASE WHEN %1 THEN edu.%2 END").arg(graded.sql, QLatin1String(s.score));
-        agg << QStringLiteral("MAX(%1), MIN(%1), AVG(%1)").arg(score);
-        for (int i = 0; i < 3; ++i)
+        agg << QStringLiteral("MAX(%1), MIN(%1), AVG(%1), COUNT(%1)").arg(score);
+        for (int i = 0; i < 4; ++i)
             values += graded.values;
     }
     values << curriculum::kEnrolled;
@@ -126,10 +144,12 @@ Stats classStats(db::Database &db, const QString &subjects, const QString &stude
                                            "WHERE stu.Status = ? GROUP BY edu.%1")
                                 .arg(QLatin1String(key), agg.join(QStringLiteral(", ")), db::quoteIdent(subjects), db::quoteIdent(students));
         for (const QVariantList &r : db.rows(sql, values)) {
-            QVector<Stat> v;
+            const QString key = code ? r.value(0).toString() : core::nameKey(r.value(0).toString());
+            QVector<Stat> &v = (code ? out.byCode : out.byName)[key];
+            v.resize(scores.size());
             for (int i = 0; i < scores.size(); ++i)
-                v << Stat{r.value(1 + 3 * i).toDouble(), r.value(2 + 3 * i).toDouble(), r.value(3 + 3 * i).toDouble()};
-            (code ? out.byCode : out.byName).insert(r.value(0).toString(), v);
+                v[i].add(Stat{r.value(1 + 4 * i).toDouble(), r.value(2 + 4 * i).toDouble(),
+                              r.value(3 + 4 * i).toDouble(), r.value(4 + 4 * i).toLongLong()});
         }
     }
     return out;

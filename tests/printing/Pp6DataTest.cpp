@@ -175,6 +175,44 @@ TEST(Pp6Data, LevelAAveragesAndHours)
     EXPECT_EQ(k.column("Student001", "coalesce(Col00,'')||'|'||Col20||'|'||Col21||Col22||Col23"), QStringList{"| |---"});
 }
 
+// A level A subject without a code takes the class's statistics by its name. Students' rows of it
+// stored before names were read as lines keep the blanks pasted with them (a zero-width space
+// inside, a no-break space after): whichever way each student's row spells it, the statistics
+// are those of all three scores.
+TEST(Pp6Data, StatisticsOfASubjectWithoutACodeFindItsNameAsRead)
+{
+    FormsCohort c(school::Level::A());
+    const struct {
+        const char *sclink, *name, *gp;
+        double syt;
+    } rows[] = {{"00001", "การงาน\u200Bอาชีพ", "4", 90},
+                {"00002", "การงานอาชีพ\u00A0", "2", 60},
+                {"00003", "การงานอาชีพ", "1", 30}};
+    for (const auto &r : rows) {
+        c.addStudent(r.sclink, "ก", {{"Year06", "2567"}});
+        c.insert("Edu_6A",
+                 {{"SCLINK", r.sclink},
+                  {"Status", "A"},
+                  {"EDCODE", ""},
+                  {"DEST", QString::fromUtf8(r.name)},
+                  {"EdUnit", 40},
+                  {"GP", r.gp},
+                  {"GPP", r.gp},
+                  {"GPS", r.gp},
+                  {"SYT", r.syt},
+                  {"SYP", r.syt / 2},
+                  {"SYS", r.syt / 2},
+                  {"EduSort", 1}});
+    }
+    makePp6Tables(c.db());
+    gatherPp6(c.db(), c.level, c.year, *pp6Columns(c.level, "ป.6"), {1, 2, 3}, QDate(2024, 3, 5), {});
+    for (const auto &r : rows)
+        EXPECT_EQ(c.column("Student002", "Col05||'|'||Col06||'|'||Col07||'|'||Col11||'|'||Col12||'|'||Col13",
+                           "WHERE SCLINK = ?", {QString::fromLatin1(r.sclink)}),
+                  QStringList{"45|15|30|90|30|60"})
+            << r.sclink;
+}
+
 // A score of 0 is a score once its row is graded "0": the class's lowest is 0 and the average
 // takes it in. Rows not graded yet, "ร" and "มส" stay out; a subject nobody is graded in yet
 // prints the format's zero (level C: a blank) for all three.
