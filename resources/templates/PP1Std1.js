@@ -265,6 +265,10 @@ function Page1OnBeforePrint(sender) {
   fitRows();
 }
 
+// What every line of a page asks: set by the print job and the dialog before the run, read
+// once a page rather than on each of its lines.
+var lines = { breaksA: false, breaksB: false, headerStyle: 0, plainStyle: 0, codes: false };
+
 // The rows of a student whose lines would run past the foot of the last column (the registrar's
 // block) onto a page of their own are made lower, down to four fifths of the set height, so
 // that his front page holds them all; those of every other student keep the set height.
@@ -374,9 +378,6 @@ function page1Geometry() {
   Line8.Left = MaSt6.Left; Line8.Width = Math.floor(338 - Line8.Left);
 }
 
-// What every line of a page asks: set by the print job and the dialog before the run, read
-// once a page rather than on each of its lines.
-var lines = { breaksA: false, breaksB: false, headerStyle: 0, plainStyle: 0, codes: false };
 function columnBreaks(layoutMemo) {
   var t = whole(layoutMemo.Text, 0);
   return t === 1 || t === 2;

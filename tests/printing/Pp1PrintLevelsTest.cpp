@@ -628,3 +628,21 @@ TEST(Pp1PrintLevels, LongSchoolParticularsShrinkIntoTheirBoxes)
         }
     }
 }
+
+// The built-in transcript's script compiles without the script compiler's warnings (a name used
+// before its declaration), which would otherwise go to the program's log at every print.
+TEST(Pp1PrintLevels, TheBuiltInScriptCompilesWithoutWarnings)
+{
+    static QStringList warned;
+    warned.clear();
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &context, const QString &message) {
+        if (QByteArray(context.category ? context.category : "").startsWith("qt.qml"))
+            warned << message;
+    });
+    for (const school::Level *level : Secondary) {
+        LevelClass c(*level);
+        EXPECT_FALSE(c.print("AB", "สำเนา").cancelled);
+    }
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(warned.isEmpty()) << warned.join(QLatin1Char('\n')).toStdString();
+}
