@@ -222,6 +222,9 @@ public:
     struct LocateOptions {
         bool caseInsensitive = false;
         bool partialKey = false; // the field starts with the value
+        // Both sides as the line reader reads them (core::nameKey): a name stored before names were
+        // read, with a pasted zero-width or no-break space, and the same name stored since match.
+        bool asLine = false;
     };
     // Moves to the first row whose field matches; false (and no move) when none does.
     bool locate(const QString &fieldName, const QVariant &value, LocateOptions options);

@@ -2,6 +2,7 @@
 #include "db/Dataset.h"
 
 #include "core/NumberPattern.h"
+#include "core/Trim.h"
 #include "db/FieldValues.h"
 #include "db/ValueIndex.h"
 
@@ -168,7 +169,11 @@ bool Dataset::locate(const QString &fieldName, const QVariant &value, LocateOpti
     const int fi = field(fieldName).index();
     checkBrowseMode();
     const Qt::CaseSensitivity cs = options.caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive;
-    const QString wanted = detail::textOf(m_fields[fi].type, value);
+    const auto text = [&](const QVariant &v) {
+        const QString t = detail::textOf(m_fields[fi].type, v);
+        return options.asLine ? core::nameKey(t) : t;
+    };
+    const QString wanted = text(value);
     const bool wantNull = detail::isNullValue(value);
     for (int i = 0; i < int(m_view.size()); ++i) {
         const QVariant &v = m_view[i]->at(fi);
@@ -178,9 +183,9 @@ bool Dataset::locate(const QString &fieldName, const QVariant &value, LocateOpti
         else if (detail::isNumber(value) && detail::isNumber(v))
             hit = value.toDouble() == v.toDouble();
         else if (options.partialKey)
-            hit = detail::textOf(m_fields[fi].type, v).startsWith(wanted, cs);
+            hit = text(v).startsWith(wanted, cs);
         else
-            hit = !detail::isNullValue(v) && detail::textOf(m_fields[fi].type, v).compare(wanted, cs) == 0;
+            hit = !detail::isNullValue(v) && text(v).compare(wanted, cs) == 0;
         if (hit) {
             m_bof = m_eof = false;
             if (i != m_cur)

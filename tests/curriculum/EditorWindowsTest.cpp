@@ -300,6 +300,39 @@ TEST_F(TemplateEditor, ChooserOpensOnTheCodeAndAnswersTheRow)
     EXPECT_FALSE(SubjectTemplateEditor::choose(nullptr, t.db, t.c, pick));
 }
 
+// The chooser of activities opens on the student's activity found by its name as read on both
+// sides: the template's name or the student's, stored before names were read, keeps a zero-width
+// space or a no-break space pasted with it. OK answers the row it opened on.
+TEST_F(TemplateEditor, ActivityChooserOpensOnTheNameAsRead)
+{
+    const QString templ = t.c.quoted(QStringLiteral("Edu_00"));
+    const QList<QVariantList> rows = t.db.rows(
+        QStringLiteral("SELECT rowid, EDCODE, DEST FROM %1 WHERE PLLINK = '0001' AND Class = 'ป.2' AND Status = 'C' "
+                       "ORDER BY EduSort")
+            .arg(templ));
+    ASSERT_GE(rows.size(), 2);
+    const QString name = rows[1].value(2).toString(); // not the row the list opens on
+    const struct {
+        QString stored, asked; // the template's name as stored, the student's
+    } cases[] = {{name.left(3) + QStringLiteral("\u200B") + name.mid(3), name},
+                 {name, QStringLiteral("\u00A0") + name.left(3) + QStringLiteral("\u200B") + name.mid(3, 2)}};
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.asked.toStdString());
+        t.db.exec(QStringLiteral("UPDATE %1 SET DEST = ? WHERE rowid = ?").arg(templ), {k.stored, rows[1].value(0)});
+        TemplatePick pick;
+        pick.plan = QStringLiteral("0001");
+        pick.group = kGroupActivities;
+        pick.classFilter = QStringLiteral("ป.2");
+        pick.locateField = QStringLiteral("Dest");
+        pick.locateValue = k.asked;
+        answerNextDialog(1);
+        const std::optional<TemplateChoice> c = SubjectTemplateEditor::choose(nullptr, t.db, t.c, pick);
+        ASSERT_TRUE(c);
+        EXPECT_EQ(c->edcode, rows[1].value(1).toString());
+        EXPECT_EQ(c->dest, k.stored);
+    }
+}
+
 namespace {
 
 // Types into the cell the grid stands on, or into the editor a refusal opened again on it, and

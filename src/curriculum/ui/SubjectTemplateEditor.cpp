@@ -450,8 +450,11 @@ std::optional<TemplateChoice> SubjectTemplateEditor::choose(QWidget *owner, db::
         w.setClassFilter(pick.classFilter);
     w.setChooser(true);
     w.refresh();
-    if (!pick.locateValue.isEmpty())
-        w.list().locate(pick.locateField, pick.locateValue, {true, true});
+    if (!pick.locateValue.isEmpty()) {
+        // A name (an activity is found by its name) as read on both sides.
+        const bool name = pick.locateField.compare(QLatin1String("DEST"), Qt::CaseInsensitive) == 0;
+        w.list().locate(pick.locateField, pick.locateValue, {true, true, name});
+    }
     if (w.exec() != 1 || w.list().isEmpty())
         return std::nullopt;
     return w.current();
