@@ -1,5 +1,6 @@
 #include "curriculum/GradeMenus.h"
 #include "core/NumberPattern.h"
+#include "core/Trim.h"
 #include "db/Database.h"
 
 #include <QHash>
@@ -66,8 +67,15 @@ QList<GradeMenuParent> buildGradeMenus(db::Database &db, const Cohort &cohort)
                 QString caption = code;
                 names.reset();
                 names.bindAll({code});
-                while (names.step())
-                    caption += QLatin1Char(' ') + names.value(0).toString();
+                // Each name once as read: spellings that differ by a pasted blank are one name.
+                QSet<QString> named;
+                while (names.step()) {
+                    const QString name = names.value(0).toString();
+                    if (!named.contains(core::nameKey(name))) {
+                        named.insert(core::nameKey(name));
+                        caption += QLatin1Char(' ') + name;
+                    }
+                }
                 byClass.value(cls + QLatin1Char('|'))->items << GradeMenuItem{number, caption, code};
             }
         }

@@ -72,6 +72,19 @@ TEST(GradeMenus, LevelAListsEachCodeOncePerClassWithEveryName)
     EXPECT_EQ(countRows(t, QStringLiteral("EDCODE = 'ท11101' AND Sclink = 'M0004'")), 3);
 }
 
+// A code's item names each of its names once as read: another plan's row whose name was stored,
+// before names were read, with a zero-width space and a no-break space pasted into it is the same
+// name; a name of its own is listed.
+TEST(GradeMenus, LevelANamesEachNameOfACodeOnceAsRead)
+{
+    CohortDb t{QStringLiteral("1")};
+    addPlanRow(t, "0001", "ป.1", nullptr, "A", QStringLiteral("ท11101"), QStringLiteral("ภาษาไทย"), 1);
+    addPlanRow(t, "0002", "ป.1", nullptr, "A", QStringLiteral("ท11101"), QStringLiteral("ภาษา\u200Bไทย\u00A0"), 1);
+    addPlanRow(t, "0003", "ป.1", nullptr, "A", QStringLiteral("ท11101"), QStringLiteral("ภาษาไทยเสริม"), 1);
+    EXPECT_EQ(menuCaptions(parent(buildGradeMenus(t.db, t.c), QStringLiteral("N011"))),
+              QStringList{QStringLiteral("ท11101 ภาษาไทย ภาษาไทยเสริม")});
+}
+
 TEST(GradeMenus, LevelsBAndCListEachCodeUnderItsFirstClassTerm)
 {
     for (const char *level : {"2", "3"}) {
