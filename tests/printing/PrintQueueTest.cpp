@@ -33,7 +33,10 @@
 #include <QTreeWidget>
 
 #include <cups/cups.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <functional>
@@ -47,9 +50,41 @@ namespace {
 QString testQueue() { return qEnvironmentVariable("ZORV_TEST_CUPS_QUEUE"); }
 QString spoolFolder() { return qEnvironmentVariable("ZORV_TEST_CUPS_OUT"); }
 
-#define SKIP_WITHOUT_PRINT_SERVER()                                                                      \
-    if (testQueue().isEmpty() || spoolFolder().isEmpty())                                                \
-    GTEST_SKIP() << "no test print server (source scripts/services/cups as root)"
+// The test queue is shared by the test processes CTest runs side by side, and a print through
+// the preview tells the jobs still waiting on its queue before it prints. Each test that prints
+// takes the queue in turn (a lock beside the printer's output folder) and starts once the
+// server has no unfinished job on it (a minute at most), so that no other test's job is told.
+struct TestQueueTurn {
+    int fd = -1;
+    TestQueueTurn()
+    {
+        fd = ::open(QFile::encodeName(QDir(spoolFolder()).filePath(QStringLiteral("../test-queue.lock"))).constData(),
+                    O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        if (fd >= 0)
+            ::flock(fd, LOCK_EX);
+        for (int tries = 0; tries < 240; ++tries) {
+            cups_job_t *jobs = nullptr;
+            const int n =
+                cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, testQueue().toUtf8().constData(), 0, CUPS_WHICHJOBS_ACTIVE);
+            cupsFreeJobs(n, jobs);
+            if (n <= 0)
+                break;
+            QThread::msleep(250);
+        }
+    }
+    ~TestQueueTurn()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    TestQueueTurn(const TestQueueTurn &) = delete;
+    TestQueueTurn &operator=(const TestQueueTurn &) = delete;
+};
+
+#define SKIP_WITHOUT_PRINT_SERVER()                                                                                    \
+    if (testQueue().isEmpty() || spoolFolder().isEmpty())                                                              \
+        GTEST_SKIP() << "no test print server (source scripts/services/cups as root)";                                 \
+    const TestQueueTurn queueTurn
 
 // A job name no other test run on the shared server uses.
 QString uniqueJob(const QString &form)
