@@ -209,7 +209,7 @@ QString fieldCaption(const RecordLevel &level, const WiredField &w)
     return w.field;
 }
 
-QString fieldMenuQuestion(int result, db::Dataset &student, const QString &caption, const WiredField &w,
+QString fieldMenuQuestion(int result, RecordData &data, const QString &caption, const WiredField &w,
                           const QString &text)
 {
     QString who;
@@ -226,16 +226,18 @@ QString fieldMenuQuestion(int result, db::Dataset &student, const QString &capti
     default:
         return {};
     }
-    const QString name = studentName(student);
+    const QString name = studentName(data.students());
     QString value;
     if (w.kind == WiredField::Rich)
         return QStringLiteral("ต้องการ กำหนด \"%1\" ตามข้อมูลของ %2 %3").arg(caption, name, who);
+    // The value as the others would get it, not the keys typed ("๒๕๖๙" is 2569).
+    const QString read = w.kind == WiredField::CheckBox ? text : fieldMenuValue(data, w, result, text).toString();
     if (w.kind == WiredField::CheckBox)
         value = text == QLatin1String("1") ? QStringLiteral("ติ๊ก") : QStringLiteral("ไม่ติ๊ก");
-    else if (text.trimmed().isEmpty())
+    else if (read.trimmed().isEmpty())
         value = QStringLiteral("ค่าว่าง");
     else
-        value = QLatin1Char('"') + text + QLatin1Char('"');
+        value = QLatin1Char('"') + read + QLatin1Char('"');
     return QStringLiteral("ต้องการ กำหนด \"%1\" เป็น %2 %3\n(ค่าจากข้อมูลของ %4)").arg(caption, value, who, name);
 }
 
@@ -247,17 +249,12 @@ QString fieldAppliedMessage(const QString &caption, int changed)
     return QStringLiteral("กำหนด \"%1\" ให้นักเรียนอีก %2 คนแล้ว").arg(caption).arg(changed);
 }
 
-int applyFieldToStudents(RecordData &data, const WiredField &w, int result, const QString &text)
+QVariant fieldMenuValue(RecordData &data, const WiredField &w, int result, const QString &text)
 {
-    if (result != ToAll && result != ToSamePlan && result != ToSamePlanEmpty)
-        return 0;
-    if (w.kind == WiredField::None || (w.kind == WiredField::CheckBox && result == ToSamePlanEmpty))
-        return 0; // nothing to set
-    db::Dataset &student = data.students();
     QVariant value;
     switch (w.kind) {
     case WiredField::Rich:
-        value = student.value(w.field);
+        value = data.students().value(w.field);
         break;
     case WiredField::Percent:
         value = (text.isEmpty() && result == ToAll) ? QVariant() : QVariant(text);
@@ -266,10 +263,20 @@ int applyFieldToStudents(RecordData &data, const WiredField &w, int result, cons
         value = text;
         break;
     }
-    // The others get the value as its column's reader reads it, as the student it was typed for
-    // got it when his edit was posted; a value the reader refuses reaches nobody.
-    value = db::readColumnValue(db::columnKindOf(data.cohort().table(QStringLiteral("Student")), w.field),
-                                fieldCaption(data.level(), w), value);
+    // As its column's reader reads it, as the student it was typed for got it when his edit was
+    // posted; a value the reader refuses reaches nobody.
+    return db::readColumnValue(db::columnKindOf(data.cohort().table(QStringLiteral("Student")), w.field),
+                               fieldCaption(data.level(), w), value);
+}
+
+int applyFieldToStudents(RecordData &data, const WiredField &w, int result, const QString &text)
+{
+    if (result != ToAll && result != ToSamePlan && result != ToSamePlanEmpty)
+        return 0;
+    if (w.kind == WiredField::None || (w.kind == WiredField::CheckBox && result == ToSamePlanEmpty))
+        return 0; // nothing to set
+    db::Dataset &student = data.students();
+    const QVariant value = fieldMenuValue(data, w, result, text);
     QString sql = QStringLiteral("UPDATE %1 SET %2 = ? WHERE STATUS = ?")
                       .arg(data.cohort().quoted(QStringLiteral("Student")), db::quoteIdent(w.field));
     // Students who hold the value already are left alone, so the count says who changed.

@@ -62,13 +62,20 @@ void copyFieldToDefault(const WiredField &w, db::Dataset &student, db::Dataset &
 // The field's caption as the registrar reads it ("ป.2 ปีการศึกษา", "สัญชาติ", "ไม่คำนวณ ป.3").
 QString fieldCaption(const RecordLevel &level, const WiredField &w);
 // The question of results 6, 30 and 40 for the current student: the field's caption, the value
-// `text` (what the control shows; "1"/"0" for a check box), who gets it and whose value it is:
+// `text` (what the control shows; "1"/"0" for a check box) as fieldMenuValue reads it, that is as
+// the others get it ("๒๕๖๗" is named "2567"), who gets it and whose value it is:
 // "ต้องการ กำหนด "ป.2 ปีการศึกษา" เป็น "2567" ใช้กับนักเรียนทุกคน\n(ค่าจากข้อมูลของ …)".
-QString fieldMenuQuestion(int result, db::Dataset &student, const QString &caption, const WiredField &w,
+// db::RefusedValue when the reader refuses the value.
+QString fieldMenuQuestion(int result, RecordData &data, const QString &caption, const WiredField &w,
                           const QString &text);
 // What the bulk write did to the other students: "กำหนด "ป.2 ปีการศึกษา" ให้นักเรียนอีก 44 คนแล้ว",
 // or that nobody changed.
 QString fieldAppliedMessage(const QString &caption, int changed);
+
+// The value results 6, 30 and 40 give the others: `text` (the student's own value of a remark;
+// an empty percent is NULL for result 6), read by the field's column reader (db::RefusedValue
+// when it refuses it).
+QVariant fieldMenuValue(RecordData &data, const WiredField &w, int result, const QString &text);
 
 // Results 6, 30 and 40: `text` (what the control shows; "1"/"0" for a check box), read by the
 // field's column reader (db::RefusedValue when it refuses it), into the same field of every

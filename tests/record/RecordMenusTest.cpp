@@ -505,7 +505,8 @@ TEST(RecordWindowMenus, FieldMenuNamesTheFieldAndValueAndTellsHowManyChanged)
 
 // What the field menu writes to the other students is the value as its column's reader reads it,
 // the same as the typed-into student gets: Thai digits and blanks pasted around it do not reach
-// the others as typed, and a value the reader refuses reaches nobody.
+// the others as typed, and a value the reader refuses reaches nobody. The question names the
+// value it then writes, not the keys typed.
 TEST(RecordWindowMenus, FieldMenuGivesTheOthersTheValueAsRead)
 {
     const struct {
@@ -528,6 +529,7 @@ TEST(RecordWindowMenus, FieldMenuGivesTheOthersTheValueAsRead)
         const QString column = QLatin1String(c.column);
         const QStringList before = f.columnValues(column);
         f.retype(c.box, QString::fromUtf8(c.typed));
+        f.prompter.asked.clear();
         QTest::mouseClick(f.win->control(c.box), Qt::RightButton);
         testsupport::answerNextDialog(ToAll);
         QTest::qWait(100);
@@ -535,8 +537,12 @@ TEST(RecordWindowMenus, FieldMenuGivesTheOthersTheValueAsRead)
         ASSERT_EQ(after.size(), 3);
         if (!c.stored) {
             EXPECT_EQ(after.mid(1), before.mid(1));
+            EXPECT_EQ(f.prompter.asked, QStringList());
             continue;
         }
+        ASSERT_EQ(f.prompter.asked.size(), 1);
+        EXPECT_TRUE(f.prompter.asked.first().contains(QStringLiteral(" เป็น \"%1\" ").arg(QString::fromUtf8(c.stored))))
+            << f.prompter.asked.first().toStdString();
         for (const QString &v : after)
             EXPECT_EQ(v.section(u'=', 1), QString::fromUtf8(c.stored)) << v.toStdString();
     }

@@ -173,7 +173,7 @@ void RecordWindow::fieldMenu(const QString &name)
             // Level B writes without a question, level C asks before writing to every student.
             const bool ask = level().isPrimary() || (result == ToAll && level().deletesTermRows());
             const QString caption = fieldCaption(level(), *wf);
-            if (ask && !m_class.prompter().ask(fieldMenuQuestion(result, s, caption, *wf, text)))
+            if (ask && !m_class.prompter().ask(fieldMenuQuestion(result, *m_data, caption, *wf, text)))
                 return;
             const int changed = applyFieldToStudents(*m_data, *wf, result, text);
             if (wf->kind != WiredField::None)
