@@ -175,9 +175,9 @@ void storeCaption(db::Database &db, const curriculum::Cohort &cohort, const QStr
     tx.commit();
 }
 
-bool storeConfirmedCaption(db::Database &db, school::AppContext &app, const curriculum::Cohort &cohort,
-                           const QString &control, const QString &text, const QFont &font,
-                           const QStringList &schoolCaptions)
+std::optional<QString> storeConfirmedCaption(db::Database &db, school::AppContext &app,
+                                             const curriculum::Cohort &cohort, const QString &control,
+                                             const QString &text, const QFont &font, const QStringList &schoolCaptions)
 {
     const school::SchoolRecord before = app.particulars();
     try {
@@ -186,14 +186,21 @@ bool storeConfirmedCaption(db::Database &db, school::AppContext &app, const curr
         if (!writeSchoolCaptions(db, app, schoolCaptions)) {
             tx.rollback();
             app.particulars() = before;
-            return false;
+            return std::nullopt;
         }
         tx.commit();
     } catch (...) {
         app.particulars() = before;
         throw;
     }
-    return true;
+    // A caption of the school record as its line reads it (the record was loaded again).
+    static const QLatin1String schoolLines[] = {ids::Affiliation,   ids::Subdistrict,   ids::District,
+                                                ids::Province,      ids::ServiceArea,   ids::DirectorName,
+                                                ids::RegistrarName, ids::DirectorTitle, ids::RegistrarTitle};
+    for (int i = 0; i < 9; ++i)
+        if (control == schoolLines[i])
+            return app.particulars().st[2 + i];
+    return text;
 }
 
 void storeDateLine(db::Database &db, const curriculum::Cohort &cohort, const QString &text)

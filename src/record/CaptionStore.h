@@ -76,12 +76,14 @@ bool writeSchoolCaptions(db::Database &db, school::AppContext &app, const QStrin
 
 // A confirmed caption kept whole, in one transaction: its text and font as storeCaption keeps
 // them, and the school record from the nine captions as writeSchoolCaptions writes it (the
-// confirmed text among them where the control is one of them). When either is refused nothing of
-// both is kept and the program's school fields stay as they were: false for a refused school
-// record, db::Error thrown for a refused settings write.
-bool storeConfirmedCaption(db::Database &db, school::AppContext &app, const curriculum::Cohort &cohort,
-                           const QString &control, const QString &text, const QFont &font,
-                           const QStringList &schoolCaptions);
+// confirmed text among them where the control is one of them). Returns the caption as kept, for
+// the window to show: one of the nine as the school record's line reads it (no blanks pasted
+// around it), any other as given (a heading keeps the blanks that indent it). When either write
+// is refused nothing of both is kept and the program's school fields stay as they were: nothing
+// for a refused school record, db::Error thrown for a refused settings write.
+std::optional<QString> storeConfirmedCaption(db::Database &db, school::AppContext &app,
+                                             const curriculum::Cohort &cohort, const QString &control,
+                                             const QString &text, const QFont &font, const QStringList &schoolCaptions);
 
 // Told when the school record could not be written.
 inline const QString SchoolCaptionsNotStored = QStringLiteral("บันทึกข้อมูลโรงเรียนไม่สำเร็จ");

@@ -5,6 +5,7 @@
 #include "record/CaptionStore.h"
 #include "record/RecordWindowIds.h"
 #include "record/ui/CaptionDialog.h"
+#include "record/ui/CaptionDialogIds.h"
 #include "record/ui/RecordWindow.h"
 #include "school/SchoolRecord.h"
 
@@ -14,6 +15,7 @@
 #include <QPainter>
 #include <QTimer>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTest>
 
 using namespace record;
@@ -166,6 +168,40 @@ TEST(CaptionEditor, RightClickEditsTheRegistrarForTheWholeSchoolAndCancelChanges
     f.win->captionPressed(ids::BasicSubjectsHeadings[0], Qt::RightButton);
     EXPECT_EQ(f.read(QStringLiteral("SetFrom_1_2567"), "Panel10"), QStringLiteral("Nil"));
     EXPECT_NE(f.label(ids::BasicSubjectsHeadings[0])->text(), QStringLiteral("x"));
+}
+
+// Captions typed key by key into the dialog's memo, pasted blanks and Thai digits with them, then
+// OK: a signatory's name is a line of the school record, kept as the line reader reads it, and
+// the label shows it as kept (what the form prints), not the keys; a grid heading is the form's
+// own text, kept as typed with the blanks that indent it.
+TEST(CaptionEditor, TypedCaptionsShowWhatIsKept)
+{
+    CaptionWindow f;
+    const struct {
+        QString control;
+        const char *typed, *kept;
+        const char *zone, *key; // where it is kept: a setting, or the school record's line "MaSt<n>"
+    } cases[] = {
+        {ids::RegistrarName, "\u200b นางสาวมาลี\u00a0ศรีสุข \u00a0", "นางสาวมาลี ศรีสุข", "", "MaSt8"},
+        {ids::DirectorTitle, "ผู้อำนวยการโรงเรียน\u200b", "ผู้อำนวยการโรงเรียน", "", "MaSt9"},
+        {ids::BasicSubjectsHeadings[0], "    รายวิชาพื้นฐาน ป.๑", "    รายวิชาพื้นฐาน ป.๑", "SetFrom_1_2567", "Panel10"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.key);
+        testsupport::whenModalShows([&](QWidget *d) {
+            auto *memo = d->findChild<QPlainTextEdit *>(QLatin1String(captiondialog::TextBox));
+            memo->setFocus();
+            QTest::keyClick(memo, Qt::Key_A, Qt::ControlModifier);
+            recordtest::typeText(memo, QString::fromUtf8(c.typed));
+            QTest::mouseClick(d->findChild<QPushButton *>(QLatin1String(captiondialog::OkButton)), Qt::LeftButton);
+        });
+        f.win->captionPressed(c.control, Qt::RightButton);
+        const QString key = QLatin1String(c.key);
+        const QString kept = *c.zone ? f.read(QString::fromUtf8(c.zone), c.key)
+                                     : f.scalar(QStringLiteral("SELECT %1 FROM Std_Station_Ini").arg(key)).toString();
+        EXPECT_EQ(kept, QString::fromUtf8(c.kept));
+        EXPECT_EQ(f.label(c.control)->text(), kept);
+    }
 }
 
 // A confirmed caption whose school record the database refuses (another program writing the

@@ -105,12 +105,13 @@ void RecordWindow::captionPressed(const QString &name, Qt::MouseButton button)
         // took them; a refusal keeps it as it was, nothing of it stored.
         const QString text = dialog.memo()->toPlainText();
         written = true;
-        if (!storeConfirmedCaption(db, m_class.app(), cohort, name, text, dialog.memo()->font(),
-                                   schoolCaptions(false, name, text))) {
+        const auto kept = storeConfirmedCaption(db, m_class.app(), cohort, name, text, dialog.memo()->font(),
+                                                schoolCaptions(false, name, text));
+        if (!kept) {
             showError(SchoolCaptionsNotStored);
             return;
         }
-        target->setText(text);
+        target->setText(*kept);
         if (kind->takesFont())
             target->setFont(dialog.memo()->font());
     });
