@@ -6,9 +6,11 @@
 
 #include <QDate>
 #include <QFile>
+#include <QStringDecoder>
 #include <QTime>
 
 #include <cmath>
+#include <optional>
 
 namespace formats {
 
@@ -156,11 +158,48 @@ QString decodeTextFile(const QByteArray &data)
     return core::decodeCp874(data);
 }
 
+namespace {
+
+// "แฟ้มไม่สมบูรณ์ …": the reason a file cut short (a copy broken off, a save or a download stopped)
+// is refused, naming the line where it breaks.
+QString cutShortReason(int line, const QString &what)
+{
+    return QStringLiteral("แฟ้มไม่สมบูรณ์ บรรทัดที่ %1 %2 (แฟ้มอาจถูกตัดหรือบันทึกไม่เสร็จ)").arg(line).arg(what);
+}
+
+// The text of a comma-separated file. A file whose byte-order mark says UTF-8 or UTF-16 but whose
+// bytes are not (cut inside a letter, or bytes of another code page pasted in) is refused: its
+// text would reach the imports with a replacement character in place of the letters.
+QString decodeCsvText(const QByteArray &data, const QString &fileName)
+{
+    std::optional<QStringConverter::Encoding> encoding;
+    qsizetype bom = 0;
+    if (data.startsWith("\xEF\xBB\xBF"))
+        encoding = QStringConverter::Utf8, bom = 3;
+    else if (data.startsWith("\xFF\xFE"))
+        encoding = QStringConverter::Utf16LE, bom = 2;
+    else if (data.startsWith("\xFE\xFF"))
+        encoding = QStringConverter::Utf16BE, bom = 2;
+    if (!encoding)
+        return core::decodeCp874(data);
+    QStringDecoder decoder(*encoding, QStringDecoder::Flag::Stateless);
+    QString text = decoder.decode(QByteArrayView(data).sliced(bom));
+    if (decoder.hasError()) {
+        // The line of the first character the decoder could not read.
+        const qsizetype bad = text.indexOf(QChar::ReplacementCharacter);
+        const int line = int(QStringView(text).first(bad < 0 ? text.size() : bad).count(QLatin1Char('\n'))) + 1;
+        throw ReadError::cannotRead(fileName, cutShortReason(line, QStringLiteral("มีอักขระที่อ่านไม่ได้")));
+    }
+    return text;
+}
+
+} // namespace
+
 QList<QStringList> parseCsvData(const QByteArray &data, const QString &fileName, const SheetLimits &limits)
 {
     if (data.size() > limits.textBytes)
         throw ReadError::cannotRead(fileName, tooMuchText(limits));
-    const QString text = decodeTextFile(data);
+    const QString text = decodeCsvText(data, fileName);
     qint64 fieldCount = 0;
     auto countField = [&] {
         if (++fieldCount > limits.cells)
@@ -171,10 +210,13 @@ QList<QStringList> parseCsvData(const QByteArray &data, const QString &fileName,
     QString field;
     bool fieldQuoted = false;
     bool lineHasContent = false; // anything since the last line break
+    qsizetype lastFieldCount = 0; // fields of the last line with content, trailing empty ones too
     int line = 1;
     int quoteLine = 0;
     const qsizetype n = text.size();
     auto endRecord = [&] {
+        if (lineHasContent)
+            lastFieldCount = fields.size() + 1;
         // A trailing comma adds no field: "a,b," reads as "a,b".
         if (!(field.isEmpty() && !fieldQuoted && !fields.isEmpty())) {
             countField();
@@ -229,8 +271,19 @@ QList<QStringList> parseCsvData(const QByteArray &data, const QString &fileName,
             lineHasContent = true;
         }
     }
-    if (lineHasContent)
+    if (lineHasContent) {
+        // The file ends inside a line. A line saved whole has the fields of the line before it
+        // (spreadsheet programs write every cell of a row, empty ones as nothing between commas);
+        // one with fewer was cut short, and reading it would empty the cells it lost.
+        if (lastFieldCount > fields.size() + 1)
+            throw ReadError::cannotRead(
+                fileName,
+                cutShortReason(line,
+                               QStringLiteral("มี %1 ช่อง น้อยกว่าบรรทัดก่อน (%2 ช่อง) และจบแฟ้มกลางบรรทัด")
+                                   .arg(fields.size() + 1)
+                                   .arg(lastFieldCount)));
         endRecord();
+    }
     return records;
 }
 

@@ -61,7 +61,8 @@ bool loadWorkbookIntoGrid(StringGrid &grid, const QString &fileName);
 // Lines of a comma-separated file (RFC 4180 quoting: a quoted comma or line break stays in its
 // cell, doubled quotes become one; a trailing comma adds no field). The text is decoded by its
 // byte-order mark (UTF-8, UTF-16 LE or BE), otherwise as CP874. A quote left open at the end of
-// the file is an error.
+// the file is an error; so is a file cut short: bytes its mark's encoding cannot read, or a last
+// line without its line end that has fewer fields than the line before it.
 QList<QStringList> readCsvRecords(const QString &fileName);
 QList<QStringList> parseCsvData(const QByteArray &data, const QString &fileName, const SheetLimits &limits = {});
 // Decodes a text file's bytes by its byte-order mark, CP874 without one.

@@ -801,6 +801,62 @@ TEST(ExchangeCommands, CsvInUtf8WithoutMarkIsToldBeforeAnythingIsWritten)
     }
 }
 
+// A score sheet or a class list saved as CSV and cut short (a copy broken off in the middle of
+// the last student's line) is refused with the reason before the mapping dialog: the student's
+// stored scores and name stay as they were, nothing is said to be imported.
+TEST(ExchangeCommands, CsvCutShortIsToldAndChangesNothing)
+{
+    const QString misHeadings = QStringLiteral("รหัสนักเรียน,ชื่อ,ชื่อสกุล,ท11101 ภาษาไทย");
+    const QString headings = QStringLiteral("เลขประจำตัวนักเรียน,ชื่อ,ชื่อสกุล,ท11101");
+    const struct {
+        const char *cls;
+        QString item;
+        QString headings;
+        const char *mark; // before each student number
+    } imports[] = {{"ป.1", QLatin1String(exchange::ui::ids::ImportItemsByLevel.a.particulars), headings, ""},
+                   {"ป.1", QLatin1String(exchange::ui::ids::ImportItemsByLevel.a.scores), headings, ""},
+                   {"ม.1", QLatin1String(exchange::ui::ids::ImportItemsByLevel.b.scores), headings, ""},
+                   {"ม.1", QLatin1String(exchange::ui::ids::ImportItemsByLevel.b.misScores), misHeadings, "'"}};
+    for (const auto &k : imports) {
+        SCOPED_TRACE(k.item.toStdString());
+        ExchangeUiFixture f;
+        f.openClass(QString::fromUtf8(k.cls));
+        f.student(QStringLiteral("90001"), QStringLiteral("01234"));
+        f.student(QStringLiteral("90002"), QStringLiteral("01235"));
+        const bool a = f.cw->cohort().shellLevel().isPrimary();
+        const QString rows = a ? QStringLiteral("Edu_1A") : QStringLiteral("Edu_1A1");
+        f.db().exec(QStringLiteral("INSERT INTO %1 (Class, Term, Status, EDCODE, PLLINK, EDUNIT) "
+                                   "VALUES (?, ?, 'A', 'ท11101', '0001', 1)")
+                        .arg(f.table(QStringLiteral("Edu_00"))),
+                    {f.cw->cohort().classText(1), a ? QString() : QStringLiteral("1")});
+        for (const char *s : {"90001", "90002"})
+            f.db().exec(
+                QStringLiteral("INSERT INTO %1 (SCLINK, EDCODE, Status, SYT, GP) VALUES (?, 'ท11101', 'A', 85, '4')")
+                    .arg(f.table(rows)),
+                {QLatin1String(s)});
+        // As Excel's "CSV UTF-8" saves it, then cut inside the last student's name.
+        const QByteArray whole = "\xEF\xBB\xBF" +
+            QStringLiteral("%1\r\n%201234,สมชาย,ใจดี,80\r\n%201235,สมหญิง,รักเรียน,79.5\r\n")
+                .arg(k.headings, QLatin1String(k.mark))
+                .toUtf8();
+        const QString csv = f.dir.filePath(QStringLiteral("คะแนน.csv"));
+        testsupport::writeFile(csv, whole.left(whole.indexOf("สมหญิง") + 4));
+        f.cmds->openFiles = [&](bool) { return QStringList{csv}; };
+        int shown = 0;
+        f.cmds->showMapping = [&](ImportDataDialog &) { return ++shown > 0; };
+        const QString before = cohortDump(f.db(), f.cw->cohort());
+        f.prompter.told.clear();
+        f.prompter.answer = false; // level B's recomputation after a loaded file is not the file's
+        f.trigger(k.item);
+        EXPECT_EQ(shown, 0);
+        ASSERT_EQ(f.prompter.told.size(), 1);
+        EXPECT_TRUE(f.prompter.told[0].contains(QStringLiteral("แฟ้มไม่สมบูรณ์ บรรทัดที่ 3")))
+            << f.prompter.told[0].toStdString();
+        EXPECT_FALSE(f.prompter.told[0].contains(QStringLiteral("นำเข้าข้อมูลเสร็จ"))) << f.prompter.told[0].toStdString();
+        EXPECT_EQ(cohortDump(f.db(), f.cw->cohort()), before);
+    }
+}
+
 // The registration system's files of level B: the chosen class-terms name the files; a subject
 // file kept by the user keeps its grade file too, and the end message lists what was written.
 TEST(ExchangeCommands, RegisSubjectAndGradeFilesOfLevelB)

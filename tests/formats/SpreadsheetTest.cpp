@@ -281,6 +281,68 @@ TEST(CsvReader, ShortFilesAndFirstLine)
     EXPECT_EQ(g.cell(1, 1), QStringLiteral("การ"));
 }
 
+// A score sheet saved as CSV and cut short (a copy broken off, a download stopped): the bytes that
+// are left must not read as a whole sheet, or its last student's scores and names would be
+// emptied or written with a broken letter. A file cut in the middle of a letter or of a line is
+// refused, saying so and naming the line; a file that ends with a whole line reads as it is.
+TEST(CsvReader, AFileCutShortIsRefusedNotReadAsWhole)
+{
+    // As Excel's "CSV UTF-8" saves it (byte-order mark, CR LF) and as a Thai Windows saves it
+    // (CP874, CR LF): a heading, a student with a zero score, a blank line, a student of 56 letters.
+    const QByteArray utf8 = QByteArray("\xEF\xBB\xBF") +
+        QStringLiteral("เลขประจำตัวนักเรียน,ชื่อ,ชื่อสกุล,ท11101,ค11101\r\n"
+                       "01234,สมชาย,ใจดี,85,0\r\n"
+                       ",,,,\r\n"
+                       "01236,%1,ทอง,79.99,50\r\n")
+            .arg(QString(56, QChar(0x0E01)))
+            .toUtf8();
+    const QByteArray cp874 = QByteArray("\xE0\xC5\xA2,\xAA\xD7\xE8\xCD,x\r\n") + // เลข,ชื่อ,x
+        "01234,\xCA\xC1\xAA\xD2\xC2,85\r\n" +                                    // 01234,สมชาย,85
+        "01236,\xC7\xD4\xC0\xD2,50\r\n";                                         // 01236,วิภา,50
+    const qsizetype secondLine = utf8.indexOf("01234");
+    const qsizetype lastLine = utf8.indexOf("01236");
+    struct Case {
+        const char *what;
+        QByteArray bytes;
+        int rows;          // data rows read; -1: refused
+        const char *names; // what the refusal names
+    } cases[] = {
+        {"whole", utf8, 3, nullptr},
+        {"whole, last line without its line end", utf8.chopped(2), 3, nullptr},
+        {"cut after a whole line", utf8.left(lastLine), 2, nullptr},
+        {"cut inside a Thai letter of a name", utf8.left(secondLine + 10), -1, "บรรทัดที่ 2"},
+        {"cut inside the name of 56 letters", utf8.left(lastLine + 60), -1, "บรรทัดที่ 4"},
+        {"cut after a comma", utf8.left(utf8.indexOf(",79.99") + 1), -1, "บรรทัดที่ 4"},
+        {"cut inside a score", utf8.left(utf8.indexOf("79.99") + 2), -1, "บรรทัดที่ 4"},
+        {"a byte of another code page inside", utf8.left(secondLine + 6) + "\xA1" + utf8.mid(secondLine + 6), -1,
+         "บรรทัดที่ 2"},
+        {"CP874, whole", cp874, 2, nullptr},
+        {"CP874, cut inside a name", cp874.left(cp874.lastIndexOf(',') - 1), -1, "บรรทัดที่ 3"},
+        {"UTF-16, cut inside a letter",
+         QByteArray("\xFF\xFE") + QByteArray(reinterpret_cast<const char *>(u"a,b\r\n\u0E01,x"), 16).chopped(3), -1,
+         "บรรทัดที่ 2"},
+    };
+    QTemporaryDir dir;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString file = testsupport::writeFile(dir.filePath(QStringLiteral("cut.csv")), c.bytes);
+        StringGrid g(2, 2);
+        g.setCell(1, 1, QStringLiteral("keep"));
+        try {
+            loadCsvIntoGrid(g, file);
+            EXPECT_EQ(c.rows, g.rowCount() - 2) << "read as a sheet of " << g.rowCount() - 2 << " data rows";
+        } catch (const ReadError &e) {
+            EXPECT_EQ(c.rows, -1) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(file)) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(QStringLiteral("ไม่สมบูรณ์"))) << e.message().toStdString();
+            if (c.names) {
+                EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.names))) << e.message().toStdString();
+            }
+            EXPECT_EQ(g.cell(1, 1), QStringLiteral("keep"));
+        }
+    }
+}
+
 TEST(Readers, ErrorsNameTheFileAndLeaveTheGridAlone)
 {
     QTemporaryDir dir;
