@@ -260,7 +260,9 @@ public:
     }
     // Leaves edit or insert state: posts a modified row, cancels an unmodified one (a new row
     // holding only blanks is cancelled like an untouched one); then does the same in every
-    // detail that follows this dataset (and in theirs).
+    // detail that follows this dataset (and in theirs). A row being browsed sends updateRecord
+    // first: what a control holds that has not reached the row (a grid's open cell editor) goes
+    // in and is posted; a value its reader refuses throws Abort, the row kept for the correction.
     void checkBrowseMode();
 
     // ---- filter and in-memory order
@@ -304,7 +306,8 @@ signals:
     void rowChanged(int row);
     void currentChanged(int row);
     void stateChanged();
-    // Sent before a post: bound controls write their pending text into the fields.
+    // Sent before a post, and before a row being browsed is left (checkBrowseMode): bound
+    // controls write their pending text into the fields.
     void updateRecord();
 
 private:

@@ -68,6 +68,9 @@ void DataGrid::setDataset(db::Dataset *dataset, const QList<DatasetModel::Column
     connect(m_model, &DatasetModel::errorOccurred, this, [this] { m_valueRefused = true; });
     connect(m_model, &DatasetModel::errorOccurred, this, &DataGrid::errorOccurred);
     connect(dataset, &db::Dataset::currentChanged, this, &DataGrid::followDataset);
+    // Before the dataset leaves its row or posts it, what an open cell editor holds goes into
+    // that row (the editor stays open): the typing belongs to the row it was typed on.
+    connect(dataset, &db::Dataset::updateRecord, this, &DataGrid::storeOpenEditor);
     // Selected rows survive a re-read by their STD_ID.
     connect(m_model, &QAbstractItemModel::modelAboutToBeReset, this, [this] { m_keptIds = selectedIds(); });
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
@@ -394,6 +397,21 @@ void DataGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint h
     QTableView::closeEditor(editor, hint);
     if (enter && handlesEnter() && !refused)
         emit enterPressed();
+}
+
+void DataGrid::storeOpenEditor()
+{
+    db::Dataset *ds = dataset();
+    if (m_storingEditor || state() != QAbstractItemView::EditingState || !ds)
+        return;
+    QWidget *editor = indexWidget(currentIndex());
+    if (!editor || currentIndex().row() != ds->row())
+        return;
+    m_storingEditor = true;
+    commitData(editor);
+    m_storingEditor = false;
+    if (m_valueRefused)
+        ds->refuseTypedValue(); // told; the row stays for the correction
 }
 
 bool DataGrid::commitPendingEdit()

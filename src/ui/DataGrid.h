@@ -10,6 +10,8 @@
 // leaves the grid for a window's default button. A value or a row the dataset refuses is told
 // (errorOccurred) and then the refused cell's editor is open again with the keyboard in it, so
 // the next keys correct it. Typing over a cell replaces what it holds, whatever its editor.
+// What an open cell editor holds goes into its row whenever the dataset posts it or leaves it
+// (a window's navigator, a master moving to another row): never lost, never in another row.
 // The grid shows one current row: a selection of one row is always the current row (the row
 // pointer and the highlight never name different rows, whether the cursor moved by keys, the
 // mouse or the dataset); several rows picked stay picked.
@@ -92,6 +94,8 @@ private:
     void selectCurrentAlone();
     bool run(const std::function<void()> &work);
     bool handlesEnter() const;
+    // Within the dataset's updateRecord: an open cell editor's value into its row.
+    void storeOpenEditor();
 
     DatasetModel *m_model = nullptr;
     QList<qint64> m_keptIds;
@@ -106,6 +110,7 @@ private:
     // The cell whose editor last wrote into the row, and whether the model refused its value.
     QPersistentModelIndex m_lastTyped;
     bool m_valueRefused = false;
+    bool m_storingEditor = false;
     QList<int> m_tabColumns; // model columns Tab walks through
 };
 

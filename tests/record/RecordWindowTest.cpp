@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -708,5 +709,55 @@ TEST(RecordWindow, PastedInvisibleBlanksAreNotStoredWithATypedName)
                 EXPECT_EQ(rowAfter[i], rowBefore[i]) << columns.value(i).toStdString();
             }
         }
+    }
+}
+
+// A grade typed into a subject grid's cell (Thai digits too), then a click on the student
+// navigator, which takes no focus: the grade goes to the student it was typed for before the
+// window moves, and nothing reaches the student moved to. A grade its reader refuses is told and
+// the window stays on the student.
+TEST(RecordWindow, TypingLeftForTheNavigatorIsSavedForTheStudentItWasTypedFor)
+{
+    const struct {
+        const char *step, *typed, *stored; // stored nullptr: refused
+    } cases[] = {{"Next", "๒", "2"}, {"Last", "3.5", "3.5"}, {"Insert", "1", "1"}, {"Next", "ก", nullptr}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        WindowFixture f;
+        const auto grades = [&f] {
+            QStringList out;
+            for (const QVariantList &r :
+                 f.db().rows(QStringLiteral(
+                                 "SELECT SCLINK, EDCODE, GP FROM %1 WHERE SCLINK <= '00003' ORDER BY SCLINK, EduSort")
+                                 .arg(db::quoteIdent(t("Edu_4A")))))
+                out << r.value(0).toString() + QLatin1Char('/') + r.value(1).toString() + QLatin1Char('=') +
+                        r.value(2).toString();
+            return out;
+        };
+        QStringList expected = grades();
+        ASSERT_EQ(expected.first(), QStringLiteral("00001/ท14101=4"));
+        if (c.stored)
+            expected.first() = QStringLiteral("00001/ท14101=") + QLatin1String(c.stored);
+        RecordGrid *g = f.win->grid(7); // ป.4 basic of student 00001
+        g->setFocus();
+        g->selectColumn(5);
+        const QString typed = QString::fromUtf8(c.typed);
+        f.type(g, typed.left(1)); // opens the cell's editor, which takes the rest
+        ASSERT_NE(f.focus(), g);
+        f.type(f.focus(), typed.mid(1));
+        f.prompter.told.clear();
+        QTest::mouseClick(f.win->findChild<QToolButton *>(ids::StudentNavigator + QLatin1String(c.step)),
+                          Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_EQ(grades(), expected);
+        if (!c.stored) {
+            EXPECT_EQ(f.prompter.told.size(), 1);
+            EXPECT_EQ(f.cw->students().field(QStringLiteral("SCLINK")).asString(), QStringLiteral("00001"));
+            continue;
+        }
+        EXPECT_TRUE(f.prompter.told.isEmpty()) << f.prompter.told.join(u'\n').toStdString();
+        f.win->reject();
+        QApplication::processEvents();
+        EXPECT_EQ(grades(), expected);
     }
 }
