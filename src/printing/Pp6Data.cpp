@@ -8,6 +8,7 @@
 #include "curriculum/Cohort.h"
 #include "curriculum/Decision.h"
 #include "curriculum/GradePoints.h"
+#include "db/ColumnKinds.h"
 #include "db/Database.h"
 #include "printing/RowWriter.h"
 #include "school/ClassYear.h"
@@ -254,6 +255,14 @@ int gatherPp6(db::Database &db, const school::Level &level, const QString &cohor
     const QString hours = QStringLiteral("0.##;(0.##); ");
     auto fmt = [](const QString &f, double v) { return core::formatNumberPattern(f, v); };
 
+    const bool hasTables = !cols.subjects.isEmpty();
+    const QString subjectTable = hasTables ? level.tableName(cohortYear, cols.subjects) : QString();
+    const QString activityTable = hasTables ? level.tableName(cohortYear, cols.activities) : QString();
+    // The cohort's rows as their columns' readers read them (credits, scores and grades an older
+    // file left in Thai digits, "๑.๕", "๙๐", "๔"; a number in class "๑๔"), for the lines and the
+    // class's statistics alike: the copies stand in for the stored tables until the gathering ends.
+    const db::ReadCopies read(db, {studentTable, subjectTable, activityTable});
+
     db::Transaction tx(db);
     RowWriter students(db, QStringLiteral("Student001"),
                        colNames({0, 1, 2, 3, 4, 5, 6, 7, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23}));
@@ -265,9 +274,6 @@ int gatherPp6(db::Database &db, const school::Level &level, const QString &cohor
                                33, 34, 45, 50}));
     RowWriter lines4(db, QStringLiteral("Student004"), colNames({1, 2, 3, 40, 45, 50}));
 
-    const bool hasTables = !cols.subjects.isEmpty();
-    const QString subjectTable = hasTables ? level.tableName(cohortYear, cols.subjects) : QString();
-    const QString activityTable = hasTables ? level.tableName(cohortYear, cols.activities) : QString();
     const QList<GradedScore> scores =
         a ? QList<GradedScore>{{"SYP", "GPP"}, {"SYS", "GPS"}, {"SYT", "GP"}} : QList<GradedScore>{{"SYT", "GP"}};
     const Stats stats = hasTables ? classStats(db, subjectTable, studentTable, scores, a) : Stats{};

@@ -515,3 +515,69 @@ TEST(Pp6Data, OldDefaultZerosAreNotedOnThePreviewUntilEmptied)
     EXPECT_EQ(c.column("Student004", "Col03", "WHERE SCLINK = '00002'"), (QStringList{"", ""}));
     EXPECT_EQ(c.column("Student004", "Col03", "WHERE SCLINK = '00001'"), (QStringList{"ดีเยี่ยม", "ไม่ผ่าน"}));
 }
+
+// Numbers an older file left in the cohort's tables as texts in Thai digits print on the card as
+// the columns' readers read them, and count so in the class's statistics: the credits (hours at
+// level A), the scores, the grade, the number in class and the room. Student ก holds them in
+// Arabic digits, ข in Thai ones; the class's highest total is ข's 90 on both cards.
+TEST(Pp6Data, NumbersStoredInThaiDigitsPrintAndCountAsRead)
+{
+    const struct {
+        const school::Level *level;
+        QString classTerm, subjects, number, room, year;
+        QString unit, unitPrinted;                             // ข's credits (hours) as stored and as printed
+        QString credits, highest, lowest, average, own, grade; // the line's columns
+    } cases[] = {
+        {&school::Level::A(), "ป.6", "Edu_6A", "No_06", "Room06", "Year06", "๘๐", "80", "Col03", "Col11", "Col12",
+         "Col13", "Col27", "Col30"},
+        {&school::Level::B(), "ม.2-2", "Edu_2A2", "NO_02", "ROOM02", "YEAR02", "๑.๕", "1.5", "Col03", "Col05", "Col06",
+         "Col07", "Col11", "Col20"},
+        {&school::Level::C(), "ม.5-2", "Edu_2A2", "NO_02", "ROOM02", "YEAR02", "๑.๕", "1.5", "Col03", "Col05", "Col06",
+         "Col07", "Col11", "Col20"},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE("level " + k.level->code().toStdString());
+        FormsCohort c(*k.level);
+        const qint64 arabic = c.addStudent("00001", "ก", {{k.year, "2566"}, {k.number, 7}, {k.room, "1"}});
+        const qint64 thai = c.addStudent("00002", "ข", {{k.year, "2566"}, {k.number, "๑๔"}, {k.room, "๑"}});
+        const bool a = !k.level->perTerm();
+        c.insert(k.subjects,
+                 {{"SCLINK", "00001"},
+                  {"Status", "A"},
+                  {"EDCODE", "ท32102"},
+                  {"DEST", "ภาษาไทย"},
+                  {"EdUnit", a ? 80 : 1.5},
+                  {"SYP", 35},
+                  {"SYS", 35},
+                  {"SYT", 70},
+                  {"GPP", "2.5"},
+                  {"GPS", "2.5"},
+                  {"GP", "2.5"},
+                  {"EduSort", 1}});
+        c.insert(k.subjects,
+                 {{"SCLINK", "00002"},
+                  {"Status", "A"},
+                  {"EDCODE", "ท32102"},
+                  {"DEST", "ภาษาไทย"},
+                  {"EdUnit", k.unit},
+                  {"SYP", "๔๕"},
+                  {"SYS", "๔๕"},
+                  {"SYT", "๙๐"},
+                  {"GPP", "๔"},
+                  {"GPS", "๔"},
+                  {"GP", "๔"},
+                  {"EduSort", "๑"}});
+        makePp6Tables(c.db());
+        ASSERT_EQ(gatherPp6(c.db(), c.level, c.year, *pp6Columns(c.level, k.classTerm), {arabic, thai},
+                            QDate(2024, 3, 5), {}),
+                  2);
+        EXPECT_EQ(c.column("Student001", "Col00||'|'||Col15"), (QStringList{"7|1", "14|1"}));
+        const QString line = QStringList{k.credits, k.highest, k.lowest, k.average, k.own, k.grade}.join("||'|'||");
+        EXPECT_EQ(c.column("Student002", line),
+                  (QStringList{QStringList{k.unitPrinted, "90", "70", "80", "70", "2.5"}.join('|'),
+                               QStringList{k.unitPrinted, "90", "70", "80", "90", "4"}.join('|')}));
+        if (a) { // hours and the year's average of ข: 4 over his 80 hours
+            EXPECT_EQ(c.column("Student001", "Col20||'|'||Col23", "WHERE SCLINK = '00002'"), QStringList{"80|4.00"});
+        }
+    }
+}
