@@ -6,6 +6,7 @@
 #include "curriculum/GradeEntry.h"
 #include "curriculum/GradePoints.h"
 #include "curriculum/TermAverage.h"
+#include "db/ColumnKinds.h"
 #include "db/Database.h"
 #include "school/Level.h"
 
@@ -130,6 +131,9 @@ DistributionResult runDistribution(db::Database &db, const DistributionRequest &
     if (t.subject.isEmpty() || !db.tableExists(t.subject) || !db.tableExists(t.student))
         return out;
     out.found = true;
+    // The class's rows as their columns' readers read them: a room an older file left in Thai
+    // digits ("๑") groups with the room it reads as.
+    const db::ReadCopies read(db, {t.student, t.subject});
     // The stored grades of the subject table, each once, with what the grade reader reads them as:
     // the grade or letter ("4" for "๔" or "4.0"); NULL for a blank and a text it refuses.
     db.exec(QStringLiteral("DROP TABLE IF EXISTS temp.TmpGradeRead"));
@@ -412,12 +416,15 @@ QList<SlotRow> gpaBands(db::Database &db, int academicYear, const QList<ClassSlo
 {
     QList<SlotRow> out;
     for (const ClassSlot &s : classList) {
+        const QString subjects = slotTable(academicYear, s, s.subject);
+        // The subject rows as their columns' readers read them: credits an older file left in
+        // Thai digits ("๑.๕") weigh as the numbers they are.
+        const db::ReadCopies read(db, {subjects});
         const auto students = slotStudents(db, academicYear, s, QStringLiteral("SCLINK"));
         if (!students)
             continue;
         if (progress)
             progress->begin(QStringLiteral("กำลังคำนวณ ชั้น ") + s.classText, int(students->size()));
-        const QString subjects = slotTable(academicYear, s, s.subject);
         // Units and weighted grades of every student of the slot's subject table, in one pass.
         QHash<QString, std::pair<double, double>> sums;
         if (db.tableExists(subjects))

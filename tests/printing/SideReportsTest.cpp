@@ -167,6 +167,30 @@ TEST(GradeDistribution, GradesAreCountedAsTheGradeReaderReadsThem)
     EXPECT_EQ(rowText(out.rows[0]), QStringLiteral("1|ท32102|1|0|0|1|0|0|1|2|1|0|1|7|3|42.86"));
 }
 
+// Rooms an older file left in Thai digits are the rooms they read as: the student of room "๑"
+// is counted in room 1, beside the one of room "1", not on a page of a room of his own.
+TEST(GradeDistribution, RoomsStoredInThaiDigitsAreTheRoomsTheyReadAs)
+{
+    School s;
+    const curriculum::Cohort c = s.cohort("3", 2568); // ม.5 of 2567
+    const struct {
+        const char *sclink, *room, *grade;
+    } rows[] = {{"00001", "1", "4"}, {"00002", "๑", "3"}, {"00003", "๒", "2"}, {"00004", "2", "1"}};
+    for (const auto &r : rows) {
+        s.student(c, r.sclink, r.room);
+        s.grade(c, QStringLiteral("Edu_2A2"), r.sclink, "ท32102", QString::fromUtf8(r.grade));
+    }
+    const DistributionResult out =
+        runDistribution(s.db(), {QStringLiteral("2567"), QStringLiteral("ม.5"), 2, QStringLiteral("ทั้งหมด")});
+    QStringList got;
+    for (const QVariantList &row : out.rows)
+        got << rowText(row);
+    // Room|EDCODE|0|1|1.5|2|2.5|3|3.5|4|ร|มส|other|all|3 and above|%
+    EXPECT_EQ(got,
+              (QStringList{"1|ท32102|0|0|0|0|0|1|0|1|0|0|0|2|2|100.00", "2|ท32102|0|1|0|1|0|0|0|0|0|0|0|2|0|0.00",
+                           QString::fromUtf8("ทั้งหมด|ท32102|0|1|0|1|0|1|0|1|0|0|0|4|2|50.00")}));
+}
+
 TEST(GradeDistribution, WindowUsesTheChosenYearAndHidesTheFilterWithoutItsColumn)
 {
     School s;
@@ -237,6 +261,23 @@ TEST(GpaBands, EveryStudentOfTheClassIsCountedOnce)
     ASSERT_EQ(rows.size(), 1) << "cohorts without tables give no row";
     EXPECT_EQ(rows[0].label, QStringLiteral("ประถมศึกษาปีที่ 6"));
     EXPECT_EQ(rows[0].values, (QStringList{QStringLiteral("2"), QStringLiteral("3"), QStringLiteral(" "), QStringLiteral("1")}));
+}
+
+// A subject's credits (at level A its hours) an older file left in Thai digits weigh the average
+// as the credit reader reads them: "๒" hours of 4 and one hour of 1 average 3.00, not 1.00.
+TEST(GpaBands, CreditsStoredInThaiDigitsWeighTheAverageAsRead)
+{
+    School s;
+    const curriculum::Cohort c = s.cohort("1", 2567); // ป.6 of 2567
+    s.student(c, "00001", "1");
+    s.grade(c, QStringLiteral("Edu_6A"), "00001", "ท16101", "4", 1);
+    s.grade(c, QStringLiteral("Edu_6A"), "00001", "ค16101", "1", 1);
+    s.db().exec(
+        QStringLiteral("UPDATE %1 SET EDUNIT = '๒' WHERE EDCODE = 'ท16101'").arg(c.quoted(QStringLiteral("Edu_6A"))));
+    const QList<SlotRow> rows = gpaBands(s.db(), 2567, classSlots(true, false, false));
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0].values,
+              (QStringList{QStringLiteral(" "), QStringLiteral(" "), QStringLiteral("1"), QStringLiteral(" ")}));
 }
 
 TEST(Characteristics, PassDecisionsOnlyAndEmptyClasses)
