@@ -4,6 +4,7 @@
 #include "core/CheckedFile.h"
 #include "core/Feedback.h"
 #include "core/NumberPattern.h"
+#include "db/ColumnKinds.h"
 #include "db/Database.h"
 #include "printing/Log.h"
 #include "printing/RowWriter.h"
@@ -84,22 +85,28 @@ int buildAssessmentSheet(db::Database &db, const QString &cohortYear, int grade,
     const school::Level &level = school::Level::B();
     const QString cutAV = school::readSetting(db, level.settingsZone(QStringLiteral("A")), QStringLiteral("CutAV"));
     school::makeWorkTable(db, Achievement);
+    const QString plan = level.tableName(cohortYear, QStringLiteral("Edu_00"));
+    const QString gradeTable = level.tableName(cohortYear, level.subjectSuffix(grade, term, false));
+    // The plan's credits and the students' grades as their columns' readers read them: an older
+    // file's "๑.๕" credits weigh 1.5 and its grade "๔" prints "4".
+    const db::ReadCopies read(db, {plan, gradeTable});
 
     db::Transaction tx(db);
     // The subjects, in memory: the template rows of the grade and term, last stored first.
     QList<Subject> subjects;
-    for (const QVariantList &r : db.rows(QStringLiteral("SELECT EDCODE, DEST, EDUNIT FROM %1 WHERE CLASS = ? AND Term = ? "
-                                                        "AND (Status = 'A' OR Status = 'B') ORDER BY rowid DESC")
-                                             .arg(db::quoteIdent(level.tableName(cohortYear, QStringLiteral("Edu_00")))),
-                                         {QStringLiteral("ม.%1").arg(grade), QString::number(term)})) {
+    for (const QVariantList &r :
+         db.rows(QStringLiteral("SELECT EDCODE, DEST, EDUNIT FROM %1 WHERE CLASS = ? AND Term = ? "
+                                "AND (Status = 'A' OR Status = 'B') ORDER BY rowid DESC")
+                     .arg(db::quoteIdent(plan)),
+                 {QStringLiteral("ม.%1").arg(grade), QString::number(term)})) {
         if (subjects.size() == LastColumn - FirstColumn + 1)
             break;
         subjects.append({r.value(0).toString(), r.value(1).toString(), r.value(2).toFloat()});
     }
     // The grades of the grade-and-term table, by student and code (the first row of a pair).
     QHash<QString, QString> grades;
-    for (const QVariantList &r : db.rows(QStringLiteral("SELECT SCLINK, EDCODE, GP FROM %1 ORDER BY rowid")
-                                             .arg(db::quoteIdent(level.tableName(cohortYear, level.subjectSuffix(grade, term, false)))))) {
+    for (const QVariantList &r :
+         db.rows(QStringLiteral("SELECT SCLINK, EDCODE, GP FROM %1 ORDER BY rowid").arg(db::quoteIdent(gradeTable)))) {
         const QString key = r.value(0).toString() + QChar(0x1f) + r.value(1).toString();
         if (!grades.contains(key))
             grades.insert(key, r.value(2).toString());

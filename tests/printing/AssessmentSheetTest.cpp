@@ -88,7 +88,25 @@ TEST(AssessmentSheet, GradesAreReadByTheGradeReader)
     s.grade("00001", "ท23101", "๔");
     s.grade("00001", "ค23101", "5");
     EXPECT_EQ(buildAssessmentSheet(s.c.db(), s.c.year, 3, 1), 2);
-    EXPECT_EQ(s.rows().mid(3), (QStringList{"S||๔|||4.00", "AV|-|4.00|||4.00"}));
+    // "๔" prints as the 4 it reads as; "5", refused, prints blank.
+    EXPECT_EQ(s.rows().mid(3), (QStringList{"S||4|||4.00", "AV|-|4.00|||4.00"}));
+}
+
+// Credits and grades an older file left in Thai digits print and weigh as their readers read
+// them: the plan's "๑.๕" credits are 1.5 (not "-" and left out), a grade "๓.๕" prints "3.5".
+TEST(AssessmentSheet, CreditsAndGradesStoredInThaiDigitsPrintAndWeighAsRead)
+{
+    Sheet s;
+    s.subject("ท23101", "ภาษาไทย", 1.0);
+    s.subject("ค23101", "คณิตศาสตร์", 1.0);
+    s.c.db().exec(QStringLiteral("UPDATE %1 SET EDUNIT = '๑.๕' WHERE EDCODE = 'ค23101'")
+                      .arg(db::quoteIdent(s.c.table("Edu_00"))));
+    s.c.addStudent("00001", "ก");
+    s.grade("00001", "ท23101", "2");
+    s.grade("00001", "ค23101", "๓.๕");
+    EXPECT_EQ(buildAssessmentSheet(s.c.db(), s.c.year, 3, 1), 2);
+    // (3.5×1.5 + 2×1) / 2.5 = 2.9
+    EXPECT_EQ(s.rows().mid(2), (QStringList{"H|1.5|1|||2.5", "S|3.5|2|||2.90", "AV|3.50|2.00|||2.90"}));
 }
 
 TEST(AssessmentSheet, NoEnrolledStudentAndTwoPlans)
