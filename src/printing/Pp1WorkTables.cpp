@@ -312,7 +312,8 @@ void readStagedNumbers(db::Database &db)
     QList<core::ValueKind> kinds;
     for (const QString &c : db.columns(FrxStudent)) {
         const std::optional<core::ValueKind> kind = db::columnKindOf(FrxStudent, c);
-        if (kind != core::ValueKind::Number && kind != core::ValueKind::Credit && kind != core::ValueKind::BuddhistYear)
+        if (kind != core::ValueKind::Number && kind != core::ValueKind::Credit &&
+            kind != core::ValueKind::BuddhistYear && kind != core::ValueKind::Day)
             continue;
         columns << db::quoteIdent(c);
         anyText << QStringLiteral("typeof(%1) = 'text'").arg(columns.constLast());
@@ -320,8 +321,9 @@ void readStagedNumbers(db::Database &db)
     }
     if (columns.isEmpty())
         return;
-    // A number column holds a text only where SQLite saw no plain number in it; a year is always
-    // text, and stays text (a template's script reads "2566", never 2566.0).
+    // A number column holds a text only where SQLite saw no plain number in it; a year and a day
+    // are always text, and stay text (a template's script reads "2566", never 2566.0): the birth
+    // day "๑๕" prints "15" beside the year its reader gives.
     const QList<QVariantList> rows = db.rows(
         QStringLiteral("SELECT rowid, %1 FROM %2 WHERE %3")
             .arg(columns.join(QLatin1Char(',')), db::quoteIdent(FrxStudent), anyText.join(QStringLiteral(" OR "))));
@@ -331,11 +333,11 @@ void readStagedNumbers(db::Database &db)
                 continue;
             const QString stored = r.value(i + 1).toString();
             const core::ReadValue read = core::readValueOfKind(kinds[i], stored);
-            const bool year = kinds[i] == core::ValueKind::BuddhistYear;
-            if (read.ok() && !read.blank && !(year && read.text == stored))
+            const bool text = kinds[i] == core::ValueKind::BuddhistYear || kinds[i] == core::ValueKind::Day;
+            if (read.ok() && !read.blank && !(text && read.text == stored))
                 db.exec(
                     QStringLiteral("UPDATE %1 SET %2 = ? WHERE rowid = ?").arg(db::quoteIdent(FrxStudent), columns[i]),
-                    {year ? QVariant(read.text) : QVariant(read.number), r.value(0)});
+                    {text ? QVariant(read.text) : QVariant(read.number), r.value(0)});
         }
 }
 

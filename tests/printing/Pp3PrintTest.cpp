@@ -122,6 +122,29 @@ TEST(Pp3Print, NumbersStoredAsTextPrintAsTheNumberReaderReadsThem)
     }
 }
 
+// A birth day an older file left in Thai digits prints as the day reader reads it, beside the
+// year, which the staging reads too: "15 กันยายน" over "2552", never "๑๕" over "2552". On the
+// graduates list, the issuance report and every form staged from the chosen students.
+TEST(Pp3Print, BirthDaysStoredInThaiDigitsAreStagedAsRead)
+{
+    for (const school::Level *lv : school::Level::all()) {
+        SCOPED_TRACE("level " + lv->code().toStdString());
+        FormsCohort c(*lv);
+        c.addStudent("00001", "ก", {{"BDATE", "5"}, {"BYEAR", "2552"}});
+        const qint64 thai = c.addStudent("00002", "ข", {{"BDATE", "๑๕"}, {"BYEAR", "๒๕๕๒"}});
+        const QStringList read{"5|2552", "15|2552"};
+        stagePp3(c.db(), c.level, c.year, pp3OrderText(Pp3ByStudentNumber, {}));
+        EXPECT_EQ(c.column("FrxStudent", "BDATE||'|'||BYEAR", "WHERE SCLINK IS NOT NULL"), read) << "graduates list";
+        if (lv->perTerm()) {
+            stagePp2Issue(c.db(), c.level, c.year, {});
+            EXPECT_EQ(c.column("FrxStudent", "BDATE||'|'||BYEAR"), read) << "issuance report";
+        }
+        clearWorkTables(c.db());
+        stageStudents(c.db(), c.level, c.year, {thai});
+        EXPECT_EQ(c.column("FrxStudent", "BDATE||'|'||BYEAR"), QStringList{read[1]}) << "chosen students";
+    }
+}
+
 TEST(Pp3Print, MemosByLevelAndEntry)
 {
     const struct {
