@@ -1,5 +1,4 @@
 #include "formats/CsvWriter.h"
-#include "formats/Log.h"
 
 #include "core/CheckedFile.h"
 #include "core/Cp874.h"
@@ -146,13 +145,9 @@ CsvWritten writeCsvFile(CsvRowSource &source, const QString &fileName)
     try {
         collectLines(source, lines, written.unfitCells);
     } catch (...) {
-        // What was read so far is still written; the failure goes on to the caller.
-        written.utf8 = !written.unfitCells.isEmpty();
-        try {
-            saveLines(lines, written, fileName);
-        } catch (...) {
-            core::logCaught(lcFormats, QStringLiteral("writeCsvFile"));
-        }
+        // Nothing is written: a file of the rows read so far would pass for the whole export (an
+        // outside system would take it as the class), and would replace an older whole file of
+        // the name. The failure goes on to the caller.
         source.first();
         throw;
     }

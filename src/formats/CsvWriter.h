@@ -74,9 +74,9 @@ QString escapeCsvField(const QString &text);
 QStringList csvLines(CsvRowSource &source);
 
 // Writes every row of source into fileName and says in which encoding. A failure while reading
-// rows still writes the header and the rows read so far, then passes the failure on; a file that
-// cannot be written throws WriteError (nothing is left under its name then, an older file stays
-// as it was). The source is left on its first row.
+// rows writes nothing and passes the failure on; a file that cannot be written throws WriteError.
+// Either way nothing is left under the name, and an older file of the name stays as it was. The
+// source is left on its first row.
 CsvWritten writeCsvFile(CsvRowSource &source, const QString &fileName);
 
 } // namespace formats

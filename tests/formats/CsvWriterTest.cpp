@@ -1,6 +1,7 @@
 #include "formats/CsvWriter.h"
 #include "support/TestSupport.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -117,12 +118,18 @@ TEST(CsvWriter, EmptySourceGivesTheHeaderOnly)
 TEST(CsvWriter, FailuresReachTheCaller)
 {
     QTemporaryDir dir;
-    // A row that cannot be read: the header and the rows before it are written, the error goes on.
+    // A row that cannot be read: the error goes on and nothing is written, neither a new file nor
+    // over an older one of the name (a file of the rows before it would pass for the whole list).
     FailingSource failing;
     const QString out = dir.filePath(QStringLiteral("f.csv"));
     EXPECT_THROW(writeCsvFile(failing, out), std::runtime_error);
-    EXPECT_EQ(testsupport::readFile(out), QByteArray("n\r\n1\r\n"));
+    EXPECT_FALSE(QFile::exists(out));
     EXPECT_GE(failing.firstCalls, 2);
+    testsupport::writeFile(out, "n\r\n1\r\n2\r\n3\r\n");
+    EXPECT_THROW(writeCsvFile(failing, out), std::runtime_error);
+    EXPECT_EQ(testsupport::readFile(out), QByteArray("n\r\n1\r\n2\r\n3\r\n"));
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size() == 1)
+        << QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).join(u' ').toStdString();
     // A folder that does not exist.
     MemoryRowSource rows = sampleRows();
     EXPECT_THROW(writeCsvFile(rows, dir.filePath(QStringLiteral("no/such/x.csv"))), WriteError);
