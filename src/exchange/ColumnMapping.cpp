@@ -29,20 +29,25 @@ void loadImportFile(formats::StringGrid &grid, const QString &fileName)
     qCInfo(lcExchange) << "read" << grid.rowCount() << "rows of" << fileName;
 }
 
+QString headingKey(const QString &text) { return core::readCode(text).text; }
+
 void proposeTargets(formats::StringGrid &grid, const QStringList &candidates)
 {
+    QStringList keys;
+    for (const QString &t : candidates)
+        keys << headingKey(t);
     for (int c = 0; c < grid.colCount(); ++c) {
-        const QString heading = core::trimControl(grid.cell(c, 1));
-        for (const QString &t : candidates)
-            if (heading == core::trimControl(t))
-                grid.setCell(c, 0, t);
+        const QString heading = headingKey(grid.cell(c, 1));
+        for (qsizetype i = 0; i < candidates.size(); ++i)
+            if (heading == keys[i])
+                grid.setCell(c, 0, candidates[i]);
     }
 }
 
 void proposeMisTargets(formats::StringGrid &grid, const QStringList &targets)
 {
     for (int c = 0; c < grid.colCount(); ++c) {
-        const QString heading = core::trimControl(grid.cell(c, 1));
+        const QString heading = headingKey(grid.cell(c, 1));
         if (heading == kMisStudentNumberHeading) {
             grid.setCell(c, 0, kStudentNumberTarget);
             for (int r = kFirstDataRow; r < grid.rowCount(); ++r) {
@@ -53,12 +58,14 @@ void proposeMisTargets(formats::StringGrid &grid, const QStringList &targets)
             }
             continue;
         }
+        // The heading as read has plain spaces only: a no-break space or a tab after the code
+        // parts it from the name as a blank does.
         const qsizetype blank = heading.indexOf(QLatin1Char(' '));
-        const QString code = blank < 0 ? QString() : core::trimControl(heading.left(blank));
+        const QString code = blank < 0 ? QString() : heading.left(blank);
         if (code.isEmpty())
             continue;
         for (const QString &t : targets)
-            if (code == core::trimControl(t))
+            if (code == headingKey(t))
                 grid.setCell(c, 0, t);
     }
 }

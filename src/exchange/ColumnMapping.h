@@ -39,11 +39,16 @@ bool isCsvFile(const QString &fileName);
 // Throws ReadError (the grid is then unchanged).
 void loadImportFile(formats::StringGrid &grid, const QString &fileName);
 
-// The plain proposal: every column whose trimmed heading equals a candidate, trimmed, gets that
-// candidate in the target row. Other columns keep what row 0 held.
+// A heading or a target as the code reader reads it (core::readCode): trimmed, Thai digits as
+// Arabic ones, an invisible character inside dropped and another blank a plain space; letter
+// case kept. A sheet's heading names a target when their keys are equal.
+QString headingKey(const QString &text);
+// The plain proposal: every column whose heading's key equals a candidate's gets that candidate
+// in the target row. Other columns keep what row 0 held.
 void proposeTargets(formats::StringGrid &grid, const QStringList &candidates);
 // The School MIS headings: "รหัสนักเรียน" becomes the student-number column (its data cells lose
-// everything up to their last apostrophe); "code name" maps to the target equal to the code.
+// everything up to their last apostrophe); "code name" (code and name parted by any blank) maps
+// to the target whose key equals the code's.
 void proposeMisTargets(formats::StringGrid &grid, const QStringList &targets);
 
 // The first column, from column 0, whose trimmed target is the student number; -1 when none.

@@ -46,6 +46,47 @@ TEST(ColumnMapping, SchoolMisHeadings)
     EXPECT_EQ(g.cell(1, 2), QStringLiteral("1")); // other columns keep their cells
 }
 
+// Headings as a school's sheet gives them: typed with Thai digits (the digit row of a Thai
+// keyboard), pasted from a web page with a zero-width or a no-break space inside, or with a tab.
+// A heading names the code the code reader reads in it, in the plain proposal and in the School
+// MIS headings alike; letter case still tells two codes apart.
+TEST(ColumnMapping, HeadingsPastedOrTypedInThaiDigitsNameTheirCode)
+{
+    const QString zw = QStringLiteral("\u200B"), nb = QStringLiteral("\u00A0");
+    const QStringList targets{kStudentNumberTarget, QStringLiteral("ท11101"), QStringLiteral("TH101"),
+                              QStringLiteral("ป.1 ห้อง")};
+    struct Case {
+        QString heading;
+        QString plain; // the plain proposal's target; empty: none
+        QString mis;   // the School MIS headings' target; empty: none
+    };
+    const Case cases[] = {
+        {QStringLiteral("ท๑๑๑๐๑"), QStringLiteral("ท11101"), {}},
+        {QStringLiteral("ท11") + zw + QStringLiteral("101"), QStringLiteral("ท11101"), {}},
+        {nb + QStringLiteral("ท11101") + nb, QStringLiteral("ท11101"), {}},
+        {QStringLiteral("ท๑๑๑๐๑ ภาษาไทย"), {}, QStringLiteral("ท11101")},
+        {QStringLiteral("ท11101") + nb + QStringLiteral("ภาษาไทย"), {}, QStringLiteral("ท11101")},
+        {QStringLiteral("ท11") + zw + QStringLiteral("101 ภาษาไทย"), {}, QStringLiteral("ท11101")},
+        {QStringLiteral("ท11101\tภาษาไทย"), {}, QStringLiteral("ท11101")},
+        {QStringLiteral("เลขประจำตัว") + zw + QStringLiteral("นักเรียน"), kStudentNumberTarget, {}},
+        {QStringLiteral("รหัส") + zw + QStringLiteral("นักเรียน"), {}, kStudentNumberTarget},
+        {QStringLiteral("ป.๑ ห้อง"), QStringLiteral("ป.1 ห้อง"), {}},
+        {QStringLiteral("ป.1") + nb + QStringLiteral("ห้อง"), QStringLiteral("ป.1 ห้อง"), {}},
+        {QStringLiteral("th101"), {}, {}},
+        {QStringLiteral("th๑๐๑ ไทย"), {}, {}},
+        {QStringLiteral("ท11101 1"), {}, QStringLiteral("ท11101")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.heading.toStdString());
+        formats::StringGrid plain = grid({}, {c.heading}, {{QStringLiteral("1")}});
+        proposeTargets(plain, targets);
+        EXPECT_EQ(plain.cell(1, 0), c.plain);
+        formats::StringGrid mis = grid({}, {c.heading}, {{QStringLiteral("1")}});
+        proposeMisTargets(mis, targets);
+        EXPECT_EQ(mis.cell(1, 0), c.mis);
+    }
+}
+
 TEST(ColumnMapping, StudentNumberColumnStatusAndChooserTexts)
 {
     formats::StringGrid g = grid({QStringLiteral("x"), QStringLiteral(" เลขประจำตัวนักเรียน "), kStudentNumberTarget},

@@ -501,6 +501,48 @@ TEST(ExchangeCommands, LevelBRecomputesAfterAnyLoadedFile)
     EXPECT_EQ(f.prompter.told, QStringList{kNoStudentNumberMessage});
 }
 
+// A teacher's score sheet whose headings were typed in Thai digits or pasted with a zero-width
+// space: OK in the mapping dialog as it opens imports every subject column, and the summary
+// counts the students whose scores the database then holds.
+TEST(ExchangeCommands, ScoreSheetWithThaiDigitHeadingsImportsEverySubject)
+{
+    ExchangeUiFixture f;
+    f.openClass(QStringLiteral("ม.1"));
+    db::Database &db = f.db();
+    f.student(QStringLiteral("90001"), QStringLiteral("01234"));
+    f.student(QStringLiteral("90002"), QStringLiteral("01235"));
+    for (const char *code : {"ท21101", "ค21101"}) {
+        db.exec(
+            QStringLiteral(
+                "INSERT INTO %1 (Class, Term, Status, EDCODE, PLLINK, EDUNIT) VALUES ('ม.1', '1', 'A', ?, '0001', 1)")
+                .arg(f.table(QStringLiteral("Edu_00"))),
+            {QString::fromUtf8(code)});
+        for (const char *s : {"90001", "90002"})
+            db.exec(QStringLiteral("INSERT INTO %1 (SCLINK, EDCODE, Status, EDUNIT) VALUES (?, ?, 'A', 1)")
+                        .arg(f.table(QStringLiteral("Edu_1A1"))),
+                    {QLatin1String(s), QString::fromUtf8(code)});
+    }
+    const QString sheet = f.dir.filePath(QStringLiteral("คะแนน.xlsx"));
+    writeXlsx(sheet,
+              {{QStringLiteral("เลขประจำตัว\u200Bนักเรียน"), QStringLiteral("ท๒๑๑๐๑"), QStringLiteral("ค21\u200B101")},
+               {QStringLiteral("๐๑๒๓๔"), QStringLiteral("๔"), QStringLiteral("0")},
+               {QStringLiteral("01235"), QStringLiteral("3.5"), QStringLiteral("๒")}});
+    f.cmds->openFiles = [&](bool) { return QStringList{sheet}; };
+    f.cmds->showMapping = [](ImportDataDialog &) { return true; };
+    f.prompter.told.clear();
+    f.trigger(QLatin1String(exchange::ui::ids::ImportItemsByLevel.b.scores));
+    ASSERT_FALSE(f.prompter.told.isEmpty());
+    EXPECT_TRUE(f.prompter.told[0].contains(QStringLiteral("บันทึก 2 คน"))) << f.prompter.told[0].toStdString();
+    const auto grades = db.rows(QStringLiteral("SELECT SCLINK, EDCODE, GP FROM %1 ORDER BY SCLINK, EDCODE")
+                                    .arg(f.table(QStringLiteral("Edu_1A1"))));
+    QStringList got;
+    for (const QVariantList &r : grades)
+        got << r.value(0).toString() + u' ' + r.value(1).toString() + u' ' + r.value(2).toString();
+    EXPECT_EQ(got,
+              (QStringList{QStringLiteral("90001 ค21101 0"), QStringLiteral("90001 ท21101 4"),
+                           QStringLiteral("90002 ค21101 2"), QStringLiteral("90002 ท21101 3.5")}));
+}
+
 // The exports: the particulars of the list with the overwrite question, and a results file;
 // a class without enrolled students says so and writes nothing.
 TEST(ExchangeCommands, CsvExports)

@@ -233,6 +233,37 @@ TEST(ScoreImport, SchoolMisAddsMissingSubjectRowsOnLevelA)
     EXPECT_EQ(r[6].toDouble(), 1.0);
 }
 
+// School MIS, level A, headings as a pasted or hand-typed sheet gives them: each finds its subject,
+// and the row added for the student is named by what follows the code in the heading.
+TEST(ScoreImport, SchoolMisHeadingsAsPastedNameTheSubjectAndItsAddedRow)
+{
+    const QString zw = QStringLiteral("\u200B"), nb = QStringLiteral("\u00A0");
+    const QString headings[] = {
+        QStringLiteral("ท11201 ภาษาไทยเพิ่มเติม"),
+        QStringLiteral("ท๑๑๒๐๑ ภาษาไทยเพิ่มเติม"),
+        QStringLiteral("ท112") + zw + QStringLiteral("01 ภาษาไทยเพิ่มเติม"),
+        QStringLiteral("ท11201") + nb + QStringLiteral("ภาษาไทยเพิ่มเติม"),
+        zw + QStringLiteral("ท11201") + zw + QStringLiteral(" ภาษาไทยเพิ่มเติม") + nb,
+    };
+    for (const QString &heading : headings) {
+        SCOPED_TRACE(heading.toStdString());
+        CohortDb t("1");
+        t.student(kStudent, QStringLiteral("01234"));
+        t.subject(QStringLiteral("ป.1"), {}, QStringLiteral("B"), QStringLiteral("ท11201"));
+        formats::StringGrid g =
+            grid({}, {QStringLiteral("รหัสนักเรียน"), heading}, {{QStringLiteral("'01234"), QStringLiteral("3.5")}});
+        proposeMisTargets(g, scoreTargets(t.db, t.c));
+        const ScoreImportOutcome out = importScores(t.db, t.c, g, {ScoreKind::Grade, 100, true});
+        EXPECT_EQ(out.rowsAdded, 1);
+        EXPECT_EQ(out.writtenNumbers, QStringList{QStringLiteral("01234")});
+        const QVariantList r = rowOf(t, QStringLiteral("Edu_1A"), QStringLiteral("EDCODE, DEST, GP"));
+        ASSERT_EQ(r.size(), 3);
+        EXPECT_EQ(r[0].toString(), QStringLiteral("ท11201"));
+        EXPECT_EQ(r[1].toString(), QStringLiteral("ภาษาไทยเพิ่มเติม"));
+        EXPECT_EQ(r[2].toString(), QStringLiteral("3.5"));
+    }
+}
+
 // A failure in the middle (here a trigger refusing one write) leaves no column written.
 TEST(ScoreImport, FailureLeavesNothingWritten)
 {

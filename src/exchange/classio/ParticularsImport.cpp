@@ -61,7 +61,7 @@ void proposeParticulars(formats::StringGrid &grid, const QList<ParticularField> 
         if (core::trimControl(grid.cell(c, 0)) == rollNumberLabel)
             return; // the file names the roll number's field itself
     for (int c = 0; c < grid.colCount(); ++c)
-        if (core::trimControl(grid.cell(c, 1)) == kRollNumberHeading) {
+        if (headingKey(grid.cell(c, 1)) == kRollNumberHeading) {
             grid.setCell(c, 0, rollNumberLabel);
             return;
         }

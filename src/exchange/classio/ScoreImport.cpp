@@ -20,6 +20,20 @@ namespace exchange {
 
 namespace {
 
+// The subject's name in a School MIS heading "code name": the heading after its first
+// code-length characters (an invisible character pasted among them not counted), at most 100
+// characters, trimmed.
+QString misHeadingName(const QString &cell, const QString &code)
+{
+    const QString heading = core::trimControl(cell);
+    const qsizetype codeLength = headingKey(code).size();
+    qsizetype at = 0;
+    for (qsizetype seen = 0; at < heading.size() && seen < codeLength; ++at)
+        if (!core::isBlankChar(heading[at]) || heading[at].isSpace())
+            ++seen;
+    return core::trimControl(heading.mid(at).left(100));
+}
+
 using curriculum::Cohort;
 
 using db::nocaseKey;
@@ -340,8 +354,7 @@ ScoreImportOutcome importScores(db::Database &db, const Cohort &cohort, const fo
         ++out.columns;
         writer.setColumn(table, tpl);
         // The subject's name in a School MIS heading: what follows the code.
-        const QString heading = core::trimControl(grid.cell(c, 1));
-        const QString name = core::trimControl(heading.mid(code.size()).left(100));
+        const QString name = misHeadingName(grid.cell(c, 1), code);
         // The subject's rows by their student's key as NOCASE compares it (a key's first row),
         // read once; the rows still missing are then added together (in the file's order, one
         // for a student the file lists twice) before any cell is written.
