@@ -417,9 +417,8 @@ static void run(int students, int rounds, bool keysOnly = false, bool viaDisplay
         std::printf(
             "  the first six keys (1, 1 erased, 1, 12, 2 erased, 1 erased): %.1f, %.1f, %.1f, %.1f, %.1f, %.1f ms\n",
             keys.ms[0], keys.ms[1], keys.ms[2], keys.ms[3], keys.ms[4], keys.ms[5]);
-        std::printf("  (the first reads the list again, as the first filter after an opening does, and shows\n"
-                    "   its rows for the first time, the fourth too; the others show rows shown before, whose\n"
-                    "   cells the grid keeps as pictures)\n");
+        std::printf("  (the first and the fourth show their rows for the first time; the others show rows\n"
+                    "   shown before, whose cells the grid keeps as pictures)\n");
     }
     print("  floor: the key into a bare filtered QTableView", floorKeys, keyTarget);
     std::printf("%-55s %6.2f\n", "  ratio of the medians (program / floor)", keys.median() / floorKeys.median());

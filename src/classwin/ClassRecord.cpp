@@ -220,6 +220,8 @@ void ClassRecord::openStudents()
     keepPostedEdits(ds);
     ds.events.afterDelete = [this](db::Dataset &) { recount(); };
     ds.open();
+    // The rows as read: the first filter tests them unless something is written after this.
+    m_writtenAtFilter = db.totalChanges();
     setStudentFieldFormats(ds);
     if (ClassLevel::of(level()).seedsRegularPlan)
         seedRegularPlan();
@@ -484,6 +486,15 @@ void ClassRecord::applyFilter(db::Dataset::Follow follow)
         m_followQueued = true;
         QCoreApplication::postEvent(this, new QEvent(followEvent()), Qt::LowEventPriority);
     }
+}
+
+void ClassRecord::writeBesideTheList(const std::function<void()> &work)
+{
+    db::Database &db = m_app.database();
+    const bool current = m_writtenAtFilter == db.totalChanges();
+    work();
+    if (current)
+        m_writtenAtFilter = db.totalChanges();
 }
 
 QEvent::Type ClassRecord::followEvent()

@@ -28,6 +28,7 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 namespace core {
@@ -144,6 +145,11 @@ public:
     // filter left them behind (a failure is told); what they write does not make the next
     // filter read the list again.
     void followList() const;
+    // Runs `work`, whose writes leave the student list's rows as they are (the grade menus' stamps
+    // on the subject template): a list current before it is still current after it, so that the
+    // next filter does not read it again. Any other write since the list was read still makes it
+    // read again.
+    void writeBesideTheList(const std::function<void()> &work);
     // Stores a sort entry's order for the level and reads the list again in that order.
     void setSortOrder(const QString &orderText);
     // Recounts the listed students and sends countsChanged.

@@ -497,3 +497,49 @@ TEST(ClassRecordList, FilterListsWhatTheRuleGivesTheStoredRowsAfterEveryChange)
                     .arg(db::quoteIdent(r.table(QStringLiteral("Student")))));
     checkAll("rooms written by another command");
 }
+
+// The list read at the opening, or by the last filter, is tested by the next filter as it is held
+// unless something was written since. Writes beside the list (the grade menus' stamps on the
+// subject template) keep a current list current, and only a current one: a student written before
+// or after them is read again by the next filter.
+TEST(ClassRecordList, WritesBesideTheListHideNoWriteOfAStudent)
+{
+    enum class Order { StudentOnly, StudentThenBeside, BesideThenStudent };
+    const struct {
+        const char *name;
+        Order order;
+    } cases[] = {
+        {"a student written after the list was read", Order::StudentOnly},
+        {"a student written, then the template stamped beside the list", Order::StudentThenBeside},
+        {"the template stamped beside the list, then a student written", Order::BesideThenStudent},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        OpenClass o(QStringLiteral("ม.1"));
+        o.addStudent(QStringLiteral("00001"), QStringLiteral("ชาย"), QStringLiteral("1"), 1);
+        o.addStudent(QStringLiteral("00002"), QStringLiteral("หญิง"), QStringLiteral("1"), 2);
+        ClassRecord &r = *o.record;
+        r.applyFilter(); // reads the list: it is current from here on
+        ASSERT_EQ(listed(r.students(), "FNAME"), QStringList({QStringLiteral("สมชาย"), QStringLiteral("สมชาย")}));
+        const auto writeStudent = [&] {
+            o.db().exec(QStringLiteral("UPDATE %1 SET FNAME = 'มานี' WHERE SCLINK = '00002'")
+                            .arg(db::quoteIdent(r.table(QStringLiteral("Student")))));
+        };
+        const auto stampBeside = [&] {
+            r.writeBesideTheList([&] {
+                o.db().exec(QStringLiteral("INSERT INTO %1 (Sclink, EDCODE) VALUES ('M0001', 'ท21101')")
+                                .arg(db::quoteIdent(r.table(QStringLiteral("Edu_00")))));
+            });
+        };
+        if (c.order == Order::BesideThenStudent)
+            stampBeside();
+        writeStudent();
+        if (c.order == Order::StudentThenBeside)
+            stampBeside();
+        FilterInput in;
+        in.firstText = QStringLiteral("มานี");
+        r.setFilterInput(in);
+        r.applyFilter();
+        EXPECT_EQ(listed(r.students(), "SCLINK"), QStringList{QStringLiteral("00002")});
+    }
+}

@@ -186,7 +186,8 @@ void rebuildGradeMenus(ClassWindow &w)
         old->deleteLater();
     QList<curriculum::GradeMenuParent> parents;
     try {
-        parents = curriculum::buildGradeMenus(w.app().database(), c);
+        // The menus' stamps are written on the subject template, not on the students listed.
+        w.record().writeBesideTheList([&] { parents = curriculum::buildGradeMenus(w.app().database(), c); });
     } catch (const db::Error &e) {
         core::logCaught(lcCurriculumUi, QStringLiteral("rebuildGradeMenus"), e);
         w.prompter().warn(e.message());
