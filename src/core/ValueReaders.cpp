@@ -341,6 +341,10 @@ ReadValue readStudentNumber(const QString &text)
     const qsizetype point = t.indexOf(u'.');
     if (point >= 0 && onlyDigits(QStringView(t).left(point)) && allDigits(QStringView(t).mid(point + 1)))
         return refused(QStringLiteral("เลขประจำตัวนักเรียนต้องไม่มีทศนิยม"));
+    // A text without a digit ("เลขประจำตัวนักเรียน", "ลำดับ", "-") is a list's heading or a mark
+    // read as a data row, not the number of a student.
+    if (v.ok() && !v.blank && std::none_of(t.cbegin(), t.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+        return refused(QStringLiteral("เลขประจำตัวนักเรียนต้องมีตัวเลข"));
     return v;
 }
 

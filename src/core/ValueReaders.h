@@ -84,8 +84,9 @@ ThaiDateParts splitThaiDate(const QString &text);
 // A student number: trimmed, digits of other scripts as Arabic ones, a spreadsheet's whole
 // number without its decimals ("3009.0" → "3009"), otherwise as written ("๐๓๐๐๔" → "03004").
 // A blank number is blank (it names nobody). Refused: a number with decimals ("3009.5":
-// "เลขประจำตัวนักเรียนต้องไม่มีทศนิยม") and one with an invisible character inside it
-// ("มีอักขระที่มองไม่เห็นอยู่ในเลข").
+// "เลขประจำตัวนักเรียนต้องไม่มีทศนิยม"), one with an invisible character inside it
+// ("มีอักขระที่มองไม่เห็นอยู่ในเลข") and a text without a digit, such as a list's heading read as
+// a data row ("เลขประจำตัวนักเรียน": "เลขประจำตัวนักเรียนต้องมีตัวเลข").
 ReadValue readStudentNumber(const QString &text);
 // The number of a document (a PP1 book and its number, a PP2 number), which the program counts
 // on and prints digit by digit: read as readStudentNumber reads a student number ("๐๐๐๑๒๕" →

@@ -185,6 +185,7 @@ TEST(ValueReaders, StudentNumbersAndTheKeysThatFindThem)
 {
     const char *fraction = "เลขประจำตัวนักเรียนต้องไม่มีทศนิยม";
     const char *invisible = "มีอักขระที่มองไม่เห็นอยู่ในเลข";
+    const char *noDigit = "เลขประจำตัวนักเรียนต้องมีตัวเลข";
     readers::checkReader("student number", readStudentNumber,
                          {{"03004", "03004", ""},
                           {"๐๓๐๐๔", "03004", ""},
@@ -207,7 +208,12 @@ TEST(ValueReaders, StudentNumbersAndTheKeysThatFindThem)
                           {"۳۰۰۹", "3009", ""},
                           {"30\u200B09", "", invisible},
                           {"30\u00A009", "", invisible},
-                          {"\u200B\u00A0", "", ""}});
+                          {"\u200B\u00A0", "", ""},
+                          // A heading or a footer of a class list read as a data row is no number.
+                          {"เลขประจำตัวนักเรียน", "", noDigit},
+                          {" ลำดับ ", "", noDigit},
+                          {"-", "", noDigit},
+                          {"ABC", "", noDigit}});
     struct KeyCase {
         const char *text;
         const char *key;
@@ -218,7 +224,7 @@ TEST(ValueReaders, StudentNumbersAndTheKeysThatFindThem)
           KeyCase{"\u00A0０５００２\u200B", "5002"}, KeyCase{"\uFEFF5002", "5002"}, KeyCase{"00000", "0"},
           KeyCase{"0", "0"}, KeyCase{"AB012", "ab012"}, KeyCase{"ab012", "ab012"}, KeyCase{"A12", "a12"},
           KeyCase{" ", ""}, KeyCase{"\u200B", ""}, KeyCase{"5002.5", ""}, KeyCase{"50\u200B02", ""},
-          KeyCase{"50020", "50020"}})
+          KeyCase{"50020", "50020"}, KeyCase{"เลขประจำตัวนักเรียน", ""}})
         EXPECT_EQ(studentNumberKey(QString::fromUtf8(c.text)), QString::fromUtf8(c.key)) << c.text;
 }
 

@@ -501,6 +501,45 @@ TEST(ExchangeCommands, LevelBRecomputesAfterAnyLoadedFile)
     EXPECT_EQ(f.prompter.told, QStringList{kNoStudentNumberMessage});
 }
 
+// A class list whose first line is its title, as schools print them: the proposal finds no
+// heading there, so the registrar picks each column's target in the dialog, and the heading line
+// comes in as the first data row. It names no student: no student "เลขประจำตัวนักเรียน" is
+// added, the summary says the line was not imported, and the students of the list are.
+TEST(ExchangeCommands, ParticularsOfAListWithATitleLineAddNoStudentFromItsHeadings)
+{
+    ExchangeUiFixture f;
+    f.openClass(QStringLiteral("ป.1"));
+    f.student(QStringLiteral("90001"), QStringLiteral("01234"));
+    const QString sheet = f.dir.filePath(QStringLiteral("รายชื่อ.xlsx"));
+    writeXlsx(
+        sheet,
+        {{QStringLiteral("รายชื่อนักเรียนชั้นประถมศึกษาปีที่ 1/1 ปีการศึกษา 2564")},
+         {QStringLiteral("ลำดับ"), QStringLiteral("เลขประจำตัวนักเรียน"), QStringLiteral("ชื่อ"), QStringLiteral("ชื่อสกุล")},
+         {QStringLiteral("1"), QStringLiteral("01234"), QStringLiteral("สมชาย"), QStringLiteral("ใจดี")},
+         {QStringLiteral("2"), QStringLiteral("01299"), QStringLiteral("มานี"), QStringLiteral("มีนา")}});
+    f.cmds->openFiles = [&](bool) { return QStringList{sheet}; };
+    f.cmds->showMapping = [](ImportDataDialog &d) {
+        const QStringList picked{kStudentNumberTarget, QStringLiteral("ชื่อ"), QStringLiteral("ชื่อสกุล")};
+        qsizetype next = 0;
+        d.chooseTarget = [&](const QString &) { return std::optional<QString>(picked.value(next++)); };
+        for (int c = 2; c <= 4; ++c)
+            d.selectCell(c, 0);
+        return true;
+    };
+    f.prompter.told.clear();
+    f.trigger(QLatin1String(exchange::ui::ids::ImportItemsByLevel.a.particulars));
+    ASSERT_EQ(f.prompter.told.size(), 1);
+    const QString summary = f.prompter.told[0];
+    EXPECT_TRUE(summary.contains(QStringLiteral("เพิ่มนักเรียนใหม่ 1 คน: 01299"))) << summary.toStdString();
+    EXPECT_TRUE(summary.contains(QStringLiteral("ไม่ได้นำเข้า 1 แถว"))) << summary.toStdString();
+    EXPECT_TRUE(summary.contains(QStringLiteral("เลขประจำตัวนักเรียนต้องมีตัวเลข"))) << summary.toStdString();
+    QStringList students;
+    for (const QVariantList &r : f.db().rows(QStringLiteral("SELECT LICENSE, FNAME, LNAME FROM %1 ORDER BY SCLINK")
+                                                 .arg(f.table(QStringLiteral("Student")))))
+        students << r.value(0).toString() + u' ' + r.value(1).toString() + u' ' + r.value(2).toString();
+    EXPECT_EQ(students, (QStringList{QStringLiteral("01234 สมชาย ใจดี"), QStringLiteral("01299 มานี มีนา")}));
+}
+
 // A teacher's score sheet whose headings were typed in Thai digits or pasted with a zero-width
 // space: OK in the mapping dialog as it opens imports every subject column, and the summary
 // counts the students whose scores the database then holds.
