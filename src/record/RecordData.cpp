@@ -379,32 +379,48 @@ QString RecordData::addStudent()
 void RecordData::fillActivities(int grade, int term)
 {
     if (const int n = m_level.viewOf(RecordView::Activity, grade, term))
-        fillActivityView(n);
+        fillActivityViews({n});
 }
 
-void RecordData::fillActivityView(int n)
+void RecordData::fillActivityViews(const QList<int> &views)
 {
-    db::Dataset &ds = table(n);
-    if (!ds.isOpen())
-        return;
-    ds.checkBrowseMode();
-    for (int r = 0; r < ds.rowCount(); ++r) {
-        ds.setRow(r);
-        if (!m_level.fillsActivitiesWithoutHours() && ds.field(QStringLiteral("EDUNIT")).asFloat() == 0)
-            continue;
-        ds.edit();
-        ds.setValue(QStringLiteral("GP"), QStringLiteral("ผ"));
-        ds.post();
+    // One transaction: a row the database refuses leaves every row of the views as it was.
+    db::Transaction tx(m_db);
+    try {
+        for (const int n : views) {
+            db::Dataset &ds = table(n);
+            if (!ds.isOpen())
+                continue;
+            ds.checkBrowseMode();
+            for (int r = 0; r < ds.rowCount(); ++r) {
+                ds.setRow(r);
+                if (!m_level.fillsActivitiesWithoutHours() && ds.field(QStringLiteral("EDUNIT")).asFloat() == 0)
+                    continue;
+                ds.edit();
+                ds.setValue(QStringLiteral("GP"), QStringLiteral("ผ"));
+                ds.post();
+            }
+        }
+        tx.commit();
+    } catch (...) {
+        tx.rollback();
+        // The rows show what the table holds again.
+        for (const int n : views) {
+            db::Dataset &ds = table(n);
+            if (!ds.isOpen())
+                continue;
+            if (ds.isEditing())
+                ds.cancel();
+            ds.refresh();
+        }
+        throw;
     }
-    if (!ds.isEditing())
-        ds.refresh();
+    for (const int n : views)
+        if (table(n).isOpen() && !table(n).isEditing())
+            table(n).refresh();
 }
 
-void RecordData::fillAllActivities()
-{
-    for (const int n : m_level.activityViews())
-        fillActivityView(n);
-}
+void RecordData::fillAllActivities() { fillActivityViews(m_level.activityViews()); }
 
 void RecordData::fillAssessments()
 {

@@ -118,7 +118,9 @@ public:
 
     // ---- commands of the window
     // "ผ" of the activities of one grade (and term on levels B and C): each row gets GP "ผ",
-    // saved (level A passes over rows without hours).
+    // saved (level A passes over rows without hours). All of them, in one transaction: a row the
+    // database refuses leaves every row as it was, the views read again, and the error reaches
+    // the caller.
     void fillActivities(int grade, int term = 0);
     void fillAllActivities();
     // "ผ" beside "สรุปผลการประเมิน" and "ผ่าน" beside "ผลการตัดสิน": the usual results and the
@@ -160,7 +162,7 @@ private:
     void studentScrolled();
     void newRow(db::Dataset &ds, int n);
     void beforeSubjectPost(db::Dataset &ds, int n);
-    void fillActivityView(int n);
+    void fillActivityViews(const QList<int> &views);
     void refreshIdleViews();
     void keepOnetRow();
     QString currentSclink() const;

@@ -839,3 +839,45 @@ TEST(RecordWindow, ANumberAnotherStudentHoldsIsToldAtEveryLevel)
         recordtest::expectTakenNumberTold(f);
     }
 }
+
+// "ผ" over a term's activities, and over every activity, gives each row "ผ" or none of them:
+// a row the database refuses (another program writing the file; here a trigger) is told, and
+// the rows filled before it are not kept either; the grid shows what the table holds.
+TEST(TermWindow, ActivityFillsAreWrittenWholeOrNotAtAll)
+{
+    TermWindow f("ม.2");
+    const auto results = [&f] {
+        QStringList out;
+        for (const QVariantList &r :
+             f.db().rows(QStringLiteral("SELECT EDCODE, ifnull(GP, '') FROM %1 WHERE SCLINK = '00001' ORDER BY EduSort")
+                             .arg(db::quoteIdent(f.table("Edu_1C1")))))
+            out << r.value(0).toString() + QLatin1Char('=') + r.value(1).toString();
+        return out;
+    };
+    const QStringList before = results();
+    ASSERT_EQ(before, (QStringList{QStringLiteral("ก21901="), QStringLiteral("ก21902=")}));
+    f.db().exec(QStringLiteral("CREATE TRIGGER refuse_scout BEFORE UPDATE ON %1 WHEN NEW.EDCODE = 'ก21902' "
+                               "BEGIN SELECT RAISE(ABORT, 'refused'); END")
+                    .arg(db::quoteIdent(f.table("Edu_1C1"))));
+    f.win->showPage(1);
+    QApplication::processEvents();
+    RecordGrid *grid = f.win->grid(13);
+    for (const QString &button : {QString(ids::FillActivitiesButtons[0]), QString(ids::FillAllActivitiesButton)}) {
+        SCOPED_TRACE(button.toStdString());
+        f.prompter.told.clear();
+        auto *fill = f.win->findChild<QToolButton *>(button);
+        ASSERT_NE(fill, nullptr);
+        QTest::mouseClick(fill, Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_EQ(f.prompter.told.size(), 1) << f.prompter.told.join(u'\n').toStdString();
+        EXPECT_EQ(results(), before);
+        ASSERT_EQ(grid->model()->rowCount(), 2);
+        EXPECT_FALSE(grid->dataset()->isEditing());
+        for (int r = 0; r < 2; ++r)
+            EXPECT_EQ(grid->model()->index(r, grid->model()->columnCount() - 1).data().toString(), QString()) << r;
+    }
+    f.db().exec(QStringLiteral("DROP TRIGGER refuse_scout"));
+    QTest::mouseClick(f.win->findChild<QToolButton *>(QString(ids::FillActivitiesButtons[0])), Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(results(), (QStringList{QStringLiteral("ก21901=ผ"), QStringLiteral("ก21902=ผ")}));
+}
