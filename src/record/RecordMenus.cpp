@@ -14,6 +14,8 @@
 
 #include <QHash>
 
+#include <functional>
+
 namespace record {
 
 namespace ids = recordwindow;
@@ -34,6 +36,23 @@ void postIfEditing(db::Dataset &ds)
 {
     if (ds.isEditing())
         ds.post();
+}
+
+// The default record given what `copy` sets, whole or not at all: a value its reader refuses
+// (one stored before the reader existed) or a row the database refuses leaves the record as the
+// table holds it, no half of the copy pending for its next save, and the error reaches the caller.
+void writeDefaults(db::Dataset &defaults, const std::function<void()> &copy)
+{
+    defaults.checkBrowseMode();
+    editOrAppend(defaults);
+    try {
+        copy();
+        postIfEditing(defaults);
+    } catch (...) {
+        if (defaults.isEditing())
+            defaults.cancel();
+        throw;
+    }
 }
 
 const QHash<QString, WiredField> &wiring()
@@ -178,19 +197,19 @@ QStringList wiredControls()
 
 void copyFieldToDefault(const WiredField &w, db::Dataset &student, db::Dataset &defaults)
 {
-    editOrAppend(defaults);
-    switch (w.kind) {
-    case WiredField::Text:
-        defaults.setValue(w.field, student.field(w.field).asString());
-        break;
-    case WiredField::Percent:
-    case WiredField::Rich:
-        defaults.setValue(w.field, student.value(w.field));
-        break;
-    default:
-        break;
-    }
-    postIfEditing(defaults);
+    writeDefaults(defaults, [&] {
+        switch (w.kind) {
+        case WiredField::Text:
+            defaults.setValue(w.field, student.field(w.field).asString());
+            break;
+        case WiredField::Percent:
+        case WiredField::Rich:
+            defaults.setValue(w.field, student.value(w.field));
+            break;
+        default:
+            break;
+        }
+    });
 }
 
 QString fieldCaption(const RecordLevel &level, const WiredField &w)
@@ -513,12 +532,12 @@ QString setAsDefaultQuestion()
 
 void copyStudentToDefault(const RecordLevel &level, db::Dataset &student, db::Dataset &defaults)
 {
-    editOrAppend(defaults);
-    for (const QString &f : level.defaultTextFields())
-        defaults.setValue(f, student.field(f).asString());
-    for (const char *f : {"LETPERCENT", "STUDY", "MEMO"})
-        defaults.setValue(QLatin1String(f), student.value(QLatin1String(f)));
-    postIfEditing(defaults);
+    writeDefaults(defaults, [&] {
+        for (const QString &f : level.defaultTextFields())
+            defaults.setValue(f, student.field(f).asString());
+        for (const char *f : {"LETPERCENT", "STUDY", "MEMO"})
+            defaults.setValue(QLatin1String(f), student.value(QLatin1String(f)));
+    });
 }
 
 int saveViewsAsTemplate(RecordData &data, const QString &plan)

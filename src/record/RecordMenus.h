@@ -56,7 +56,8 @@ std::optional<WiredField> wiredTermField(const QString &field);
 
 // Result 1: the control's field of the student into the default record (a row appended when
 // it has none), posted. The book and number fields, check boxes and the controls without a
-// field only post the default row.
+// field only post the default row. A value the field's reader refuses leaves the default record
+// as the table holds it (nothing of the copy pending) and throws.
 void copyFieldToDefault(const WiredField &w, db::Dataset &student, db::Dataset &defaults);
 
 // The field's caption as the registrar reads it ("ป.2 ปีการศึกษา", "สัญชาติ", "ไม่คำนวณ ป.3").
@@ -140,7 +141,8 @@ int deleteStudentRows(RecordData &data, int view);
 // The question of the set-as-default command.
 QString setAsDefaultQuestion();
 // The student's particulars, years, decisions, weighting and remarks into the default record
-// (a row appended when it has none), posted.
+// (a row appended when it has none), posted; all or, when a reader or the database refuses one
+// of them, none: the default record stays as the table holds it and the error is thrown.
 void copyStudentToDefault(const RecordLevel &level, db::Dataset &student, db::Dataset &defaults);
 // The views of the student become the template of the plan in Edu_00: the plan's old
 // template rows are deleted and one row per row of each view is written (sort number = its

@@ -589,6 +589,36 @@ TEST(RecordWindowMenus, SetAsDefaultIsEnabledAndWithThePlanListLeftStillFillsThe
     EXPECT_EQ(f.scalar(QStringLiteral("SELECT count(*) FROM %1").arg(db::quoteIdent(t("Edu_00")))).toInt(), before);
 }
 
+// A student holding a value stored before its reader existed (a grade year of the Christian era)
+// is made the default: the refusal is told and the default record keeps none of his values, not
+// even those copied before the refused one; the next write of the default record (the field
+// menu's first result on the nationality) writes that field alone.
+TEST(RecordWindowMenus, ARefusedSetAsDefaultLeavesTheDefaultRecordAsItWas)
+{
+    WindowMenus f;
+    const QString defaults = db::quoteIdent(t("Student_Default"));
+    const auto stored = [&] {
+        return f.scalar(QStringLiteral("SELECT ifnull(FROMSC, '') || '|' || ifnull(YEAR03, '') || '|' || ifnull(NATION, '') FROM %1")
+                            .arg(defaults))
+            .toString();
+    };
+    f.db().exec(QStringLiteral("UPDATE %1 SET FROMSC = 'โรงเรียนวัดใหม่', YEAR03 = '2012', NATION = 'ลาว' WHERE SCLINK = '00001'")
+                    .arg(db::quoteIdent(t("Student"))));
+    f.cw->students().refresh();
+    f.win->prepare();
+    const QString before = stored();
+    f.prompter.told.clear();
+    qobject_cast<QPushButton *>(f.win->control(ids::SetAsDefaultButton))->click();
+    QApplication::processEvents();
+    ASSERT_EQ(f.prompter.told.size(), 1);
+    EXPECT_TRUE(f.prompter.told.first().contains(QStringLiteral("2012"))) << f.prompter.told.first().toStdString();
+    EXPECT_EQ(stored(), before);
+    QTest::mouseClick(f.win->control(ids::NationalityBox), Qt::RightButton);
+    testsupport::answerNextDialog(ToDefault);
+    QTest::qWait(100);
+    EXPECT_EQ(stored(), before.section(u'|', 0, 1) + QStringLiteral("|ลาว"));
+}
+
 namespace {
 
 // A record window whose questions are the program's own message boxes, answered on the screen.
