@@ -154,6 +154,9 @@ public:
     {
         m_edit->setText(f.isValid() ? f.asString() : QString());
         m_edit->setReadOnly(!f.isValid());
+        // A value longer than the box shows its beginning, as it is read, not its end.
+        if (!m_edit->hasFocus())
+            m_edit->setCursorPosition(0);
     }
     QVariant value() const override { return m_edit->text(); }
 private:

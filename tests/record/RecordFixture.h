@@ -18,6 +18,7 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QDir>
 #include <QPainter>
 #include <QPixmap>
 
@@ -31,6 +32,8 @@
 #include <QStyle>
 #include <QTest>
 #include <QTemporaryDir>
+
+#include <iostream>
 
 namespace recordtest {
 
@@ -94,6 +97,63 @@ inline QByteArray passportPhoto()
 
 // The free area of a school laptop's 1366 × 768 screen.
 inline const QRect LaptopScreen(0, 0, 1366, 768);
+
+// The named boxes of a window whose text is wider than the box shows it (it scrolls inside).
+inline QStringList cutBoxes(QWidget &win)
+{
+    QStringList out;
+    for (QLineEdit *e : win.findChildren<QLineEdit *>()) {
+        if (!e->isVisible() || e->objectName().isEmpty() || e->text().isEmpty())
+            continue;
+        const int room = e->contentsRect().width() - 8; // the frame's and the text's margins
+        if (e->fontMetrics().horizontalAdvance(e->text()) > room)
+            out << e->objectName() + QLatin1Char('=') + e->text();
+    }
+    return out;
+}
+
+// A student whose name is 56 characters long (without his title) and whose parents, former
+// school and leaving are filled too.
+inline const QString LongFirstName = QStringLiteral("ธนวัฒน์ศักดิ์สิทธิ์ชัยพร");
+inline const QString LongSurname = QStringLiteral("วงศ์สวัสดิ์ศรีสุวรรณภูมิประเสริฐ");
+inline void giveLongNames(db::Database &db, const QString &students, const QString &sclink)
+{
+    db.exec(
+        QStringLiteral("UPDATE %1 SET FNAME = ?, LNAME = ?, FFNAME = ?, FLNAME = ?, MFNAME = ?, MLNAME = ?, "
+                       "FROMSC = ?, OUTDATE = '15 มีนาคม 2568', OUTPROB = 'ย้ายตามผู้ปกครองไปต่างจังหวัด' WHERE SCLINK = ?")
+            .arg(db::quoteIdent(students)),
+        {LongFirstName, LongSurname, QStringLiteral("ประเสริฐศักดิ์"), LongSurname, QStringLiteral("กาญจนาภรณ์"),
+         LongSurname, QStringLiteral("โรงเรียนอนุบาลเฉลิมพระเกียรติสมเด็จพระศรีนครินทร์"), sclink});
+}
+
+// Both pages of the window at the size it opens at on a school laptop's 1366 × 768 screen, saved
+// as stem + "-front.png" and "-back.png" into ZORV_SCREENSHOTS (else the temporary folder) to be
+// looked at; returns what reaches past the right edge, and prints the boxes too narrow for their
+// text (they show its beginning).
+template<class Window> QStringList shootLaptopPages(Window &win, const QString &stem)
+{
+    QString folder = qEnvironmentVariable("ZORV_SCREENSHOTS");
+    if (folder.isEmpty())
+        folder = QDir::tempPath();
+    QStringList faults;
+    win.resize(win.openingSize(LaptopScreen));
+    win.show();
+    for (int page = 0; page < 2; ++page) {
+        win.showPage(page);
+        for (int i = 0; i < 3; ++i)
+            QApplication::processEvents();
+        win.computeLayout();
+        QApplication::processEvents();
+        const QString name =
+            folder + QLatin1Char('/') + stem + (page == 0 ? QStringLiteral("-front.png") : QStringLiteral("-back.png"));
+        win.grab().save(name);
+        for (const QString &c : clippedControls(win))
+            faults << QStringLiteral("page %1 past the edge: %2").arg(page).arg(c);
+        for (const QString &c : cutBoxes(win))
+            std::cout << "page " << page << " too narrow: " << c.toStdString() << '\n';
+    }
+    return faults;
+}
 
 // Both pages of a record window at the size it opens at on a 1366 × 768 screen and at its
 // smallest size: nothing may reach past the right edge. With ZORV_SCREENSHOTS set each is saved

@@ -458,6 +458,54 @@ TEST(RecordWindow, PagesOfAFilledStudent)
     win.reject();
 }
 
+// Not run in the suite; run it by hand under a virtual screen of 1366 × 768 to look at the
+// pages it saves (ZORV_SCREENSHOTS, else the temporary folder): a student whose every field is
+// filled and whose name is 56 characters long, both pages at the size the window opens at on a
+// school laptop; nothing reaches past the right edge and every box shows its text whole.
+TEST(RecordWindow, DISABLED_LongNamedStudentAtALaptopsSize)
+{
+    recordtest::Fixture f;
+    fillRecord(f);
+    recordtest::giveLongNames(f.db(), t("Student"), QStringLiteral("00001"));
+    f.cw->students().refresh();
+    f.cw->locateStudent(QStringLiteral("00001"));
+    RecordWindow win(*f.cw);
+    win.prepare();
+    EXPECT_EQ(recordtest::shootLaptopPages(win, QStringLiteral("record-a-long-name")), QStringList());
+    win.reject();
+}
+
+// A value longer than its box (a 32-letter surname, a long former school) shows its beginning,
+// as the form prints it, not its end: when the window opens and after the navigator went to
+// another student and back.
+TEST(RecordWindow, ALongValueShowsItsBeginningInItsBox)
+{
+    recordtest::Fixture f;
+    fillRecord(f);
+    recordtest::giveLongNames(f.db(), t("Student"), QStringLiteral("00001"));
+    f.cw->students().refresh();
+    f.cw->locateStudent(QStringLiteral("00001"));
+    RecordWindow win(*f.cw);
+    win.resize(1366, 768);
+    win.prepare();
+    win.show();
+    QApplication::processEvents();
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const QLatin1String name :
+             {ids::SurnameBox, ids::FatherSurnameBox, ids::MotherSurnameBox, ids::FormerSchoolBox}) {
+            auto *box = qobject_cast<QLineEdit *>(win.control(name));
+            ASSERT_NE(box, nullptr);
+            ASSERT_GT(box->fontMetrics().horizontalAdvance(box->text()), box->width())
+                << name.data(); // longer than its box
+            EXPECT_EQ(box->cursorPosition(), 0) << name.data() << " pass " << pass;
+        }
+        QTest::mouseClick(win.findChild<QToolButton *>(ids::StudentNavigator + QLatin1String("Next")), Qt::LeftButton);
+        QTest::mouseClick(win.findChild<QToolButton *>(ids::StudentNavigator + QLatin1String("Prior")), Qt::LeftButton);
+        QApplication::processEvents();
+    }
+    win.reject();
+}
+
 TEST(RecordWindow, PrintItemsSaveTheStudentAndPrintHisPages)
 {
     WindowFixture f;

@@ -637,6 +637,25 @@ TEST(TermWindow, PagesOfAFilledStudentAtEverySize)
     }
 }
 
+// Levels B and C as RecordWindow.DISABLED_LongNamedStudentAtALaptopsSize does level A.
+TEST(TermWindow, DISABLED_LongNamedStudentAtALaptopsSize)
+{
+    for (const char *cls : {"ม.2", "ม.5"}) {
+        SCOPED_TRACE(cls);
+        recordtest::Fixture f(QString::fromUtf8(cls));
+        fillTermRecord(f);
+        recordtest::giveLongNames(f.db(), f.table("Student"), QStringLiteral("00001"));
+        f.cw->students().refresh();
+        f.cw->locateStudent(QStringLiteral("00001"));
+        RecordWindow win(*f.cw);
+        win.prepare();
+        const QString stem =
+            QStringLiteral("record-") + f.cw->cohort().shellLevel().letter().toLower() + QStringLiteral("-long-name");
+        EXPECT_EQ(recordtest::shootLaptopPages(win, stem), QStringList());
+        win.reject();
+    }
+}
+
 TEST(TermWindow, FieldMenuWritesToEveryStudentAskingOnlyOnLevelC)
 {
     const struct {
