@@ -306,14 +306,21 @@ int copyWhere(db::Database &db, const school::Level &level, const QString &cohor
 
 } // namespace
 
+namespace {
+// The kinds of the staged values read into the text their reader gives, not into a number.
+bool readAsText(std::optional<core::ValueKind> kind)
+{
+    return kind == core::ValueKind::BuddhistYear || kind == core::ValueKind::Day || kind == core::ValueKind::DateText;
+}
+} // namespace
+
 void readStagedNumbers(db::Database &db)
 {
     QStringList columns, anyText;
     QList<core::ValueKind> kinds;
     for (const QString &c : db.columns(FrxStudent)) {
         const std::optional<core::ValueKind> kind = db::columnKindOf(FrxStudent, c);
-        if (kind != core::ValueKind::Number && kind != core::ValueKind::Credit &&
-            kind != core::ValueKind::BuddhistYear && kind != core::ValueKind::Day)
+        if (kind != core::ValueKind::Number && kind != core::ValueKind::Credit && !readAsText(kind))
             continue;
         columns << db::quoteIdent(c);
         anyText << QStringLiteral("typeof(%1) = 'text'").arg(columns.constLast());
@@ -321,9 +328,10 @@ void readStagedNumbers(db::Database &db)
     }
     if (columns.isEmpty())
         return;
-    // A number column holds a text only where SQLite saw no plain number in it; a year and a day
-    // are always text, and stay text (a template's script reads "2566", never 2566.0): the birth
-    // day "๑๕" prints "15" beside the year its reader gives.
+    // A number column holds a text only where SQLite saw no plain number in it; a year, a day and
+    // a date kept as text are always text, and stay text (a template's script reads "2566", never
+    // 2566.0): the birth day "๑๕" prints "15" beside the year its reader gives, the graduation
+    // date "๓๑ มีนาคม ๒๕๖๘" "31 มีนาคม 2568".
     const QList<QVariantList> rows = db.rows(
         QStringLiteral("SELECT rowid, %1 FROM %2 WHERE %3")
             .arg(columns.join(QLatin1Char(',')), db::quoteIdent(FrxStudent), anyText.join(QStringLiteral(" OR "))));
@@ -333,7 +341,7 @@ void readStagedNumbers(db::Database &db)
                 continue;
             const QString stored = r.value(i + 1).toString();
             const core::ReadValue read = core::readValueOfKind(kinds[i], stored);
-            const bool text = kinds[i] == core::ValueKind::BuddhistYear || kinds[i] == core::ValueKind::Day;
+            const bool text = readAsText(kinds[i]);
             if (read.ok() && !read.blank && !(text && read.text == stored))
                 db.exec(
                     QStringLiteral("UPDATE %1 SET %2 = ? WHERE rowid = ?").arg(db::quoteIdent(FrxStudent), columns[i]),

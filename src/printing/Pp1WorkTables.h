@@ -46,8 +46,10 @@ int stageStudents(db::Database &db, const school::Level &level, const QString &c
 // number reader reads in them, so that every form, template and script formats and sums them as
 // numbers; their Buddhist years (birth, each class's academic year) the text the year reader
 // reads ("๒๕๖๖" or "2566" pasted with a zero-width space: "2566"), so that a template's script
-// that reads a year finds it; the birth day the text the day reader reads ("๑๕": "15"), so that
-// it prints beside that year in the same digits. A text the reader refuses stays as it is. Every staging into
+// that reads a year finds it; the birth day and the dates kept as text (graduation, entry,
+// leaving, certificate) the text their readers read ("๑๕": "15", "๓๑ มีนาคม ๒๕๖๘": "31 มีนาคม
+// 2568"), so that they print beside that year in the same digits. A text the reader refuses
+// stays as it is. Every staging into
 // FrxStudent ends with it.
 void readStagedNumbers(db::Database &db);
 // The columns of FrxStudent that the cohort's Student table also has (STD_ID left out), quoted and

@@ -145,6 +145,37 @@ TEST(Pp3Print, BirthDaysStoredInThaiDigitsAreStagedAsRead)
     }
 }
 
+// Dates kept as text that an older file left in Thai digits (the graduation date the issuance
+// report and the certificates print, the entry and certificate dates) are staged as the date
+// reader keeps them, in Arabic digits like the day and year of birth beside them.
+TEST(Pp3Print, DatesKeptAsTextInThaiDigitsAreStagedAsRead)
+{
+    const struct {
+        const char *column, *stored, *staged;
+    } cases[] = {{"FINISH", "๓๑ มีนาคม ๒๕๖๘", "31 มีนาคม 2568"},
+                 {"START", "๑๖  พฤษภาคม ๒๕๖๒", "16 พฤษภาคม 2562"},
+                 {"PP7Date", "๑๕ พ.ค. ๖๘", "15 พ.ค. 68"},
+                 {"OUTDATE", "31 มีนาคม 2568", "31 มีนาคม 2568"}};
+    for (const school::Level *lv : school::Level::all()) {
+        SCOPED_TRACE("level " + lv->code().toStdString());
+        FormsCohort c(*lv);
+        printingtest::Columns cols;
+        QStringList staged;
+        for (const auto &k : cases) {
+            cols[QLatin1String(k.column)] = QString::fromUtf8(k.stored);
+            staged << QString::fromUtf8(k.staged);
+        }
+        const qint64 id = c.addStudent("00001", "ก", cols);
+        const QString columns = QStringLiteral("FINISH||'|'||START||'|'||PP7Date||'|'||OUTDATE");
+        stagePp3(c.db(), c.level, c.year, pp3OrderText(Pp3ByStudentNumber, {}));
+        EXPECT_EQ(c.column("FrxStudent", columns, "WHERE SCLINK IS NOT NULL"), QStringList{staged.join('|')})
+            << "graduates list";
+        clearWorkTables(c.db());
+        stageStudents(c.db(), c.level, c.year, {id});
+        EXPECT_EQ(c.column("FrxStudent", columns), QStringList{staged.join('|')}) << "chosen students";
+    }
+}
+
 TEST(Pp3Print, MemosByLevelAndEntry)
 {
     const struct {
