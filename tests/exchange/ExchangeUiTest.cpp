@@ -527,7 +527,10 @@ TEST(ExchangeCommands, ParticularsOfAListWithATitleLineAddNoStudentFromItsHeadin
         return true;
     };
     f.prompter.told.clear();
+    f.prompter.asked.clear();
     f.trigger(QLatin1String(exchange::ui::ids::ImportItemsByLevel.a.particulars));
+    // The question counts what the import then does.
+    EXPECT_EQ(f.prompter.asked, QStringList{exchange::particularsQuestion({1, 1})});
     ASSERT_EQ(f.prompter.told.size(), 1);
     const QString summary = f.prompter.told[0];
     EXPECT_TRUE(summary.contains(QStringLiteral("เพิ่มนักเรียนใหม่ 1 คน: 01299"))) << summary.toStdString();
