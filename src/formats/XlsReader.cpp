@@ -6,6 +6,7 @@
 
 #include "core/Cp874.h"
 
+#include <QCalendar>
 #include <QDate>
 #include <QElapsedTimer>
 #include <QHash>
@@ -15,6 +16,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 #include <fcntl.h>
 #include <iconv.h>
@@ -195,7 +197,35 @@ bool readChild(int fd, QByteArray &out, ReadProgress &progress)
     }
 }
 
-QString xlsCellText(quint8 kind, const char *p, quint32 len, double d, qint64 i)
+// freexl writes a date cell as "YYYY-MM-DD" (" HH:MM:SS" after it for a date and time) counted
+// on a calendar of its own: from 1 January 1900 (2 January 1904 in a 1904 workbook) with every
+// fourth year a leap year, so from 1 March 2100 on its dates run ahead of the serial's by a day
+// each century year the Gregorian calendar skips (a birth date typed with its Buddhist-era year,
+// 5/1/2555, came out 1/1/2555). That calendar is the Julian one's: the serial day is counted
+// back on it, and read as every other serial day of a workbook is (dateSerialText).
+std::optional<double> freexlDateSerial(const QString &text, bool date1904)
+{
+    const QStringList ymd = text.left(10).split(QLatin1Char('-'));
+    if (ymd.size() != 3)
+        return std::nullopt;
+    bool okYear = false, okMonth = false, okDay = false;
+    const int year = ymd[0].toInt(&okYear), month = ymd[1].toInt(&okMonth), day = ymd[2].toInt(&okDay);
+    const QCalendar fourYearly(QCalendar::System::Julian);
+    const QDate date(year, month, day, fourYearly);
+    if (!okYear || !okMonth || !okDay || !date.isValid())
+        return std::nullopt;
+    const QDate first = date1904 ? QDate(1904, 1, 2, fourYearly) : QDate(1900, 1, 1, fourYearly);
+    double serial = double(first.daysTo(date) + 1);
+    if (text.size() > 10) {
+        const QTime t = QTime::fromString(text.mid(11), QStringLiteral("HH:mm:ss"));
+        if (!t.isValid())
+            return std::nullopt;
+        serial += t.msecsSinceStartOfDay() / 86400000.0;
+    }
+    return serial;
+}
+
+QString xlsCellText(quint8 kind, const char *p, quint32 len, double d, qint64 i, bool date1904)
 {
     switch (kind) {
     case KInt:
@@ -205,16 +235,9 @@ QString xlsCellText(quint8 kind, const char *p, quint32 len, double d, qint64 i)
     case KText:
         return QString::fromUtf8(p, len);
     case KDate: {
-        // freexl gives "YYYY-MM-DD" or "YYYY-MM-DD HH:MM:SS".
         const QString s = QString::fromLatin1(p, len);
-        const QDate date = QDate::fromString(s.left(10), QStringLiteral("yyyy-MM-dd"));
-        const QTime t = QTime::fromString(s.mid(11), QStringLiteral("HH:mm:ss"));
-        if (!date.isValid())
-            return s;
-        QString text = date.toString(QStringLiteral("d/M/yyyy"));
-        if (t.isValid() && t != QTime(0, 0))
-            text += QLatin1Char(' ') + t.toString(QStringLiteral("H:mm:ss"));
-        return text;
+        const std::optional<double> serial = freexlDateSerial(s, date1904);
+        return serial ? dateSerialText(*serial, date1904) : s;
     }
     default: {
         const QString s = QString::fromLatin1(p, len);
@@ -353,7 +376,7 @@ SheetCells readXls(const QString &fileName, core::Progress *progress, const Shee
         if ((kind == KInt || kind == KDouble) && extras->dateNumbers.contains(at))
             cells.put(int(head[0]), int(head[1]), dateSerialText(kind == KInt ? double(i) : d, extras->date1904));
         else
-            cells.put(int(head[0]), int(head[1]), xlsCellText(kind, text, len, d, i));
+            cells.put(int(head[0]), int(head[1]), xlsCellText(kind, text, len, d, i, extras->date1904));
     }
     for (auto it = formulaResults.cbegin(); it != formulaResults.cend(); ++it)
         cells.put(int(it.key() >> 16), int(it.key() & 0xFFFF), it.value());

@@ -543,6 +543,36 @@ TEST(ExchangeCommands, ParticularsOfAListWithATitleLineAddNoStudentFromItsHeadin
     EXPECT_EQ(students, (QStringList{QStringLiteral("01234 สมชาย ใจดี"), QStringLiteral("01299 มานี มีนา")}));
 }
 
+// A class list saved as .xls whose birth dates were typed with their Buddhist-era year as the
+// date's year (5/1/2555): the particulars import gives the students the days typed, as it does
+// from the .xlsx of the same sheet (the .xls gave 1/1/2555, four days early).
+TEST(ExchangeCommands, BirthDatesOfAnXlsListAreTheDaysTyped)
+{
+    for (const char *file : {"lo-dates.xls", "lo-dates.xlsx"}) {
+        SCOPED_TRACE(file);
+        ExchangeUiFixture f;
+        f.openClass(QStringLiteral("ป.1"));
+        f.student(QStringLiteral("90001"), QStringLiteral("01234"));
+        f.student(QStringLiteral("90002"), QStringLiteral("01235"));
+        const QString sheet = testsupport::fixture(QStringLiteral("exchange/") + QLatin1String(file));
+        f.cmds->openFiles = [&](bool) { return QStringList{sheet}; };
+        f.cmds->showMapping = [](ImportDataDialog &d) {
+            d.chooseTarget = [](const QString &) { return std::optional<QString>(QString()); };
+            d.selectCell(3, 0); // the time of entry is not imported
+            return true;
+        };
+        f.trigger(QLatin1String(exchange::ui::ids::ImportItemsByLevel.a.particulars));
+        QStringList days;
+        for (const QVariantList &r : f.db().rows(QStringLiteral("SELECT LICENSE, BDATE, BMONTH, BYEAR FROM %1 "
+                                                                "WHERE SCLINK IN ('90001', '90002') ORDER BY SCLINK")
+                                                     .arg(f.table(QStringLiteral("Student")))))
+            days << QStringList{r.value(0).toString(), r.value(1).toString(), r.value(2).toString(),
+                                r.value(3).toString()}
+                        .join(u' ');
+        EXPECT_EQ(days, (QStringList{QStringLiteral("01234 5 มกราคม 2555"), QStringLiteral("01235 31 ธันวาคม 2554")}));
+    }
+}
+
 // A teacher's score sheet whose headings were typed in Thai digits or pasted with a zero-width
 // space: OK in the mapping dialog as it opens imports every subject column, and the summary
 // counts the students whose scores the database then holds.

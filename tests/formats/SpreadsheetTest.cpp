@@ -392,6 +392,30 @@ TEST(SpreadsheetReader, WorkbooksSavedByLibreOffice)
     }
 }
 
+// Dates as Thai schools type them into a sheet: a birth date with its Buddhist-era year as the
+// date's year (5/1/2555, a serial of the year 2555), a date and time, and dates on both sides of
+// 1/3/2100 and of 29/2/2400 (the Gregorian calendar skips 29/2 in 2100, 2200, 2300 and 2500). The
+// .xls and the .xlsx LibreOffice saves of one sheet (lo-dates.fods) read as the same dates: the
+// .xls gave 1/1/2555 for 5/1/2555, four days early.
+TEST(SpreadsheetReader, DatesOfBuddhistEraYearsReadAlikeFromXlsAndXlsx)
+{
+    const QList<QStringList> want = {
+        {"เลขประจำตัวนักเรียน", "วันเกิด", "เวลาบันทึก"},  {"01234", "5/1/2555", "5/1/2555 13:45:00"},
+        {"01235", "31/12/2554", "31/12/2554"},      {"01236", "28/2/2100", "1/3/2100 7:30:00"},
+        {"01237", "1/3/2100", "5/1/2012 8:00:00"},  {"01238", "29/2/2400", "1/3/2400"},
+        {"01239", "5/1/2012", "16/5/2568 9:15:00"},
+    };
+    for (const char *file : {"lo-dates.xlsx", "lo-dates.xls"}) {
+        SCOPED_TRACE(file);
+        StringGrid g;
+        ASSERT_TRUE(loadWorkbookIntoGrid(g, sheetFixture(file)));
+        ASSERT_EQ(g.rowCount(), int(want.size()) + 1);
+        for (int r = 0; r < want.size(); ++r)
+            for (int c = 0; c < want[r].size(); ++c)
+                EXPECT_EQ(g.cell(c + 1, r + 1), want[r][c]) << "row " << r + 1 << " column " << c + 1;
+    }
+}
+
 // A sheet of many megabytes is parsed a stretch of rows at a time; every cell comes through
 // whole across the stretches' seams, with its row and column, numbers and gaps included.
 TEST(SpreadsheetReader, ALargeSheetReadsWholeAcrossItsStretches)
