@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QCompleter>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMap>
 #include <QMessageBox>
@@ -49,11 +50,21 @@ PrintDialogRun runWithPrintDialog(const std::function<void()> &command, const Pr
             dialog->reject();
     });
     QTimer dialogs;
+    QElapsedTimer sinceEnter;
     QObject::connect(&dialogs, &QTimer::timeout, [&] {
         QWidget *modal = QApplication::activeModalWidget();
         auto *d = qobject_cast<QDialog *>(modal);
-        if (!d || !d->inherits("QPrintDialog") || d == dialog || !d->isVisible())
+        if (!d || !d->inherits("QPrintDialog") || !d->isVisible())
             return;
+        if (d == dialog) {
+            // Still open long after its Enter: told and cancelled, so that the command ends and
+            // the test fails with it instead of waiting for an answer nobody gives.
+            if (sinceEnter.elapsed() > 10000) {
+                run.told << QStringLiteral("(the print dialog stayed open after Enter)");
+                d->reject();
+            }
+            return;
+        }
         dialog = d;
         run.dialogShown = true;
         auto *printers = d->findChild<QComboBox *>(QStringLiteral("printers"));
@@ -94,6 +105,7 @@ PrintDialogRun runWithPrintDialog(const std::function<void()> &command, const Pr
             typeText(box, keys.pages);
             enter = box;
         }
+        sinceEnter.start();
         QTest::keyClick(enter, Qt::Key_Return);
     });
     boxes.start(20);

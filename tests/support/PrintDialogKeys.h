@@ -32,7 +32,9 @@ struct PrintDialogRun {
 };
 
 // Runs `command`, which opens the print dialog; answers it with `keys`. A message box shown
-// while the dialog is still open (a refused entry) is read, closed, and the dialog cancelled.
+// while the dialog is still open (a refused entry) is read, closed, and the dialog cancelled. A
+// dialog still open 10 s after its Enter is told as "(the print dialog stayed open after Enter)"
+// and cancelled.
 PrintDialogRun runWithPrintDialog(const std::function<void()> &command, const PrintDialogKeys &keys);
 
 // Waits (the window's events running) for the next news of the print job named `job` (handed
