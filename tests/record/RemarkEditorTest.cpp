@@ -306,3 +306,48 @@ TEST(RemarkEditor, ShowsFormattedThaiRemarks)
         shot.save(folder + QStringLiteral("/remark-editor.png"));
     ed.saveCommand();
 }
+
+// A remark typed into the editor opened from the record window, whose row the database refuses
+// on "Save" (another program writing the file; here a trigger): told once, the program goes on,
+// the editor stays open with the typing and nothing is stored; the next "Save" once the database
+// takes it stores the remark and closes the editor.
+TEST(RemarkEditor, ASaveTheDatabaseRefusesIsToldAndKeepsTheTyping)
+{
+    RemarkFixture f;
+    RecordWindow win(*f.cw);
+    win.prepare();
+    win.show();
+    win.showPage(1);
+    f.db().exec(QStringLiteral(
+                    "CREATE TRIGGER refuse_memo BEFORE UPDATE OF MEMO ON %1 BEGIN SELECT RAISE(ABORT, 'refused'); END")
+                    .arg(db::quoteIdent(t("Student"))));
+    QStringList told;
+    bool openAfterRefusal = false, openAfterSave = true;
+    QString typingKept;
+    testsupport::whenModalShows([&](QWidget *w) {
+        auto *ed = qobject_cast<RemarkEditor *>(w);
+        if (!ed)
+            return;
+        f.type(ed->editor(), QStringLiteral("ย้ายไปโรงเรียนอื่น"));
+        auto *save = ed->findChild<QPushButton *>(QLatin1String(record::remarkeditor::SaveButton));
+        save->click();
+        openAfterRefusal = ed->isVisible();
+        typingKept = ed->editor()->toPlainText();
+        told = f.prompter.told;
+        f.db().exec(QStringLiteral("DROP TRIGGER refuse_memo"));
+        save->click();
+        openAfterSave = ed->isVisible();
+        if (ed->isVisible())
+            ed->done(QDialog::Rejected);
+    });
+    f.prompter.told.clear();
+    QTest::mouseClick(qobject_cast<QTextEdit *>(win.control(ids::MemoRemark))->viewport(), Qt::LeftButton);
+    QTest::qWait(300);
+    ASSERT_EQ(told.size(), 1) << told.join(u'\n').toStdString();
+    EXPECT_TRUE(told.first().contains(QStringLiteral("refused"))) << told.first().toStdString();
+    EXPECT_TRUE(openAfterRefusal);
+    EXPECT_EQ(typingKept, QStringLiteral("ย้ายไปโรงเรียนอื่น"));
+    EXPECT_FALSE(openAfterSave);
+    EXPECT_EQ(f.plain(f.stored("MEMO")), QStringLiteral("ย้ายไปโรงเรียนอื่น"));
+    win.reject();
+}

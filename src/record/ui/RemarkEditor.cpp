@@ -487,29 +487,40 @@ void RemarkEditor::newCommand()
     setModified(true);
 }
 
-void RemarkEditor::writeAndPost()
+bool RemarkEditor::writeAndPost()
 {
     db::Dataset *s = m_open.student;
-    if (s && s->isOpen() && s->row() >= 0 && !m_field.isEmpty()) {
-        if (!m_fieldInSync) {
-            if (!s->isEditing())
-                s->edit();
-            s->setValue(m_field, storedRtf());
-            m_fieldInSync = true;
+    try {
+        if (s && s->isOpen() && s->row() >= 0 && !m_field.isEmpty()) {
+            if (!m_fieldInSync) {
+                if (!s->isEditing())
+                    s->edit();
+                s->setValue(m_field, storedRtf());
+                m_fieldInSync = true;
+            }
+            if (s->isEditing())
+                s->post();
         }
-        if (s->isEditing())
-            s->post();
+    } catch (const db::Abort &) {
+        return false;
+    } catch (const db::Error &e) {
+        // The database refused the row (another program writing the file, a full disk): told,
+        // and the editor stays open with the typing for another try.
+        core::logCaught(lcRecordUi, QStringLiteral("RemarkEditor::writeAndPost"), e);
+        m_prompter.warn(e.message());
+        return false;
     }
     m_editor->document()->setModified(false);
     setModified(false);
+    return true;
 }
 
 void RemarkEditor::saveCommand()
 {
     if (!m_prompter.ask(SaveRemarkQuestion))
         return;
-    writeAndPost();
-    QDialog::done(QDialog::Rejected);
+    if (writeAndPost())
+        QDialog::done(QDialog::Rejected);
 }
 
 void RemarkEditor::reject()
@@ -519,9 +530,12 @@ void RemarkEditor::reject()
 
 void RemarkEditor::closeEvent(QCloseEvent *event)
 {
-    // Unsaved typing: the Save question; on No the typing is dropped (the caller cancels).
-    if (isModified() && m_prompter.ask(SaveRemarkQuestion))
-        writeAndPost();
+    // Unsaved typing: the Save question; on No the typing is dropped (the caller cancels). A save
+    // the database refuses keeps the window open.
+    if (isModified() && m_prompter.ask(SaveRemarkQuestion) && !writeAndPost()) {
+        event->ignore();
+        return;
+    }
     event->accept();
     QDialog::done(QDialog::Rejected);
 }

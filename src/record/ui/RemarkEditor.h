@@ -75,7 +75,8 @@ private:
     QStatusBar *buildStatusBar();
     void connectEditor();
     void loadFromField();
-    void writeAndPost();
+    // The remark into the student's row, posted; false (told) when the database refuses it.
+    bool writeAndPost();
     void selectionChanged();
     void updateCursorPos();
     void setModified(bool on);
