@@ -11,6 +11,7 @@
 #include "record/ui/RecordGrid.h"
 #include "record/ui/RecordWindow.h"
 #include "record/ui/ScoreWindow.h"
+#include "record/ui/ScoreWindowIds.h"
 #include "school/Settings.h"
 #include "support/DatabaseContents.h"
 #include "support/GridKeys.h"
@@ -899,4 +900,41 @@ TEST(TermWindow, ActivityFillsAreWrittenWholeOrNotAtAll)
     QTest::mouseClick(f.win->findChild<QToolButton *>(QString(ids::FillActivitiesButtons[0])), Qt::LeftButton);
     QApplication::processEvents();
     EXPECT_EQ(results(), (QStringList{QStringLiteral("ก21901=ผ"), QStringLiteral("ก21902=ผ")}));
+}
+
+// A name typed in the score window and the navigator's next student, while the database refuses
+// the student's row (another program writing the file; here a trigger): told once, the program
+// goes on and the window stays on the student, nothing of the typing stored; once the database
+// takes it the next click stores the name and moves on.
+TEST(ScoreWindow, AStudentRowTheDatabaseRefusesOnTheNextStudentIsTold)
+{
+    TermWindow f("ม.2");
+    ScoreWindow scores(*f.win);
+    scores.show();
+    QApplication::setActiveWindow(&scores);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&scores));
+    f.db().exec(
+        QStringLiteral("CREATE TRIGGER refuse_student BEFORE UPDATE ON %1 BEGIN SELECT RAISE(ABORT, 'refused'); END")
+            .arg(db::quoteIdent(f.table("Student"))));
+    auto *name = scores.findChild<QLineEdit *>(QLatin1String(record::scorewindow::FirstNameBox));
+    ASSERT_NE(name, nullptr);
+    name->setFocus();
+    name->selectAll();
+    recordtest::typeText(name, QStringLiteral("สมหญิง"));
+    f.prompter.told.clear();
+    auto *next = scores.findChild<QToolButton *>(QLatin1String(record::scorewindow::NextStudentButton));
+    QTest::mouseClick(next, Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_EQ(f.prompter.told.size(), 1) << f.prompter.told.join(u'\n').toStdString();
+    EXPECT_TRUE(f.prompter.told.first().contains(QStringLiteral("refused")));
+    EXPECT_EQ(f.cw->students().field(QStringLiteral("SCLINK")).asString(), QStringLiteral("00001"));
+    EXPECT_EQ(f.value("Student", QStringLiteral("FNAME"), QStringLiteral("SCLINK = '00001'")).toString(),
+              QStringLiteral("สมชาย"));
+    f.db().exec(QStringLiteral("DROP TRIGGER refuse_student"));
+    QTest::mouseClick(next, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(f.value("Student", QStringLiteral("FNAME"), QStringLiteral("SCLINK = '00001'")).toString(),
+              QStringLiteral("สมหญิง"));
+    EXPECT_EQ(f.cw->students().field(QStringLiteral("SCLINK")).asString(), QStringLiteral("00002"));
+    scores.done(1);
 }

@@ -123,14 +123,8 @@ QHBoxLayout *ScoreWindow::buildStudentStrip()
     auto *next = new QToolButton;
     next->setObjectName(scoreids::NextStudentButton);
     next->setText(QStringLiteral("▶"));
-    connect(prior, &QToolButton::clicked, this, [this, students] {
-        if (saveChosen())
-            students->prior();
-    });
-    connect(next, &QToolButton::clicked, this, [this, students] {
-        if (saveChosen())
-            students->next();
-    });
+    connect(prior, &QToolButton::clicked, this, [this, students] { stepStudent(*students, false); });
+    connect(next, &QToolButton::clicked, this, [this, students] { stepStudent(*students, true); });
     strip->addWidget(prior);
     strip->addWidget(new QLabel(QStringLiteral("ชื่อ - ชื่อสกุล")));
     auto *title = new QComboBox;
@@ -254,6 +248,24 @@ void ScoreWindow::showView(int k)
     RecordGrid *g = m_grids[k];
     g->setDataset(&m_record.data().table(viewOf(k)));
     m_headers[k]->setColumns(m_columns);
+}
+
+void ScoreWindow::stepStudent(db::Dataset &students, bool forward)
+{
+    if (!saveChosen())
+        return;
+    // Moving saves the student's row and his views: a row the database refuses is told here, the
+    // window stays on him.
+    try {
+        if (forward)
+            students.next();
+        else
+            students.prior();
+    } catch (const db::Abort &) {
+    } catch (const db::Error &e) {
+        core::logCaught(lcRecordUi, QStringLiteral("ScoreWindow::stepStudent"), e);
+        m_record.classWindow().prompter().warn(e.message());
+    }
 }
 
 bool ScoreWindow::saveChosen()

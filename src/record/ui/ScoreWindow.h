@@ -47,6 +47,8 @@ private:
     void showView(int k);
     // Saves the rows being edited; false (the refusal told) when one cannot be saved.
     bool saveChosen();
+    // The navigator's step to the next or prior student, after the chosen views are saved.
+    void stepStudent(db::Dataset &students, bool forward);
     int gridFrameWidth() const;
 
     RecordWindow &m_record;
