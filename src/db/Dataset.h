@@ -262,7 +262,7 @@ public:
     // holding only blanks is cancelled like an untouched one); then does the same in every
     // detail that follows this dataset (and in theirs). A row being browsed sends updateRecord
     // first: what a control holds that has not reached the row (a grid's open cell editor) goes
-    // in and is posted; a value its reader refuses throws Abort, the row kept for the correction.
+    // in and is posted; a value its reader refuses is told by the control and not written.
     void checkBrowseMode();
 
     // ---- filter and in-memory order

@@ -16,14 +16,11 @@ namespace db {
 
 void Dataset::checkBrowseMode()
 {
-    if (isOpen() && !isEditing() && m_cur >= 0) {
+    if (isOpen() && !isEditing() && m_cur >= 0)
         // A control whose typing has not reached the row yet (a grid's open cell editor) writes
-        // it now, so that the row it was typed for keeps it; one its reader refuses keeps the row.
-        m_typedRefused = false;
+        // it now, so that the row it was typed for keeps it (one its reader refuses is told by
+        // the control and goes no further).
         emit updateRecord();
-        if (std::exchange(m_typedRefused, false))
-            throw Abort();
-    }
     if (isEditing()) {
         emit updateRecord();
         if (isModified())

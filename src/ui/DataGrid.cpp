@@ -407,11 +407,18 @@ void DataGrid::storeOpenEditor()
     QWidget *editor = indexWidget(currentIndex());
     if (!editor || currentIndex().row() != ds->row())
         return;
+    const bool posting = ds->isEditing();
     m_storingEditor = true;
-    commitData(editor);
+    commitData(editor); // a refused value is told (errorOccurred) and not written
     m_storingEditor = false;
-    if (m_valueRefused)
-        ds->refuseTypedValue(); // told; the row stays for the correction
+    if (!m_valueRefused)
+        return;
+    // Within a post the row stays in edit for the correction; a row being left goes on without
+    // the refused typing (told once).
+    if (posting)
+        ds->refuseTypedValue();
+    else
+        QTableView::closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
 }
 
 bool DataGrid::commitPendingEdit()

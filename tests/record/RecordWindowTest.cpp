@@ -763,7 +763,7 @@ TEST(RecordWindow, PastedInvisibleBlanksAreNotStoredWithATypedName)
 // A grade typed into a subject grid's cell (Thai digits too), then a click on the student
 // navigator, which takes no focus: the grade goes to the student it was typed for before the
 // window moves, and nothing reaches the student moved to. A grade its reader refuses is told and
-// the window stays on the student.
+// written nowhere.
 TEST(RecordWindow, TypingLeftForTheNavigatorIsSavedForTheStudentItWasTypedFor)
 {
     const struct {
@@ -800,7 +800,6 @@ TEST(RecordWindow, TypingLeftForTheNavigatorIsSavedForTheStudentItWasTypedFor)
         EXPECT_EQ(grades(), expected);
         if (!c.stored) {
             EXPECT_EQ(f.prompter.told.size(), 1);
-            EXPECT_EQ(f.cw->students().field(QStringLiteral("SCLINK")).asString(), QStringLiteral("00001"));
             continue;
         }
         EXPECT_TRUE(f.prompter.told.isEmpty()) << f.prompter.told.join(u'\n').toStdString();
