@@ -6,6 +6,7 @@
 #include "classwin/Students.h"
 #include "core/Feedback.h"
 #include "core/ThaiDate.h"
+#include "core/ValueReaders.h"
 #include "curriculum/GradeEntry.h"
 #include "curriculum/GradePoints.h"
 #include "curriculum/ONet.h"
@@ -511,10 +512,11 @@ void RecordData::applyCatalogueChoice(int n, const QVariantMap &choice)
     for (auto it = choice.cbegin(); it != choice.cend(); ++it) {
         if (it.key().compare(QLatin1String("EDUNIT"), Qt::CaseInsensitive) != 0)
             continue;
-        bool ok = false;
-        const double hours = it.value().toString().trimmed().toDouble(&ok);
-        if (ok)
-            copy(QStringLiteral("EDUNIT"), hours);
+        // As the credits reader reads them (Thai digits, pasted blanks); blank or refused hours
+        // are passed over.
+        const core::ReadValue hours = core::readCredit(it.value().toString());
+        if (hours.ok() && !hours.blank)
+            copy(QStringLiteral("EDUNIT"), hours.number);
     }
     ds.post();
 }

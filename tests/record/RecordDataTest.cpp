@@ -400,6 +400,18 @@ TEST(RecordData, ChosenCatalogueRowIsCopiedFieldByField)
     EXPECT_EQ(f.stored("Edu_4A", "Status", "ส14231").toString(), QStringLiteral("B"));
     EXPECT_EQ(f.stored("Edu_4A", "EDUNIT", "ส14231").toDouble(), 40); // a value that is no number is passed over
     EXPECT_EQ(f.stored("Edu_4A", "GP", "ส14231").toString(), QStringLiteral("3"));
+    // Hours kept in the catalogue in Thai digits, or with the blanks of a paste, are read as the
+    // credits reader reads them; blank hours are passed over.
+    const struct {
+        const char *hours;
+        double stored;
+    } hours[] = {{"๘๐", 80}, {"\u00a060 ", 60}, {"", 60}};
+    for (const auto &h : hours) {
+        QVariantMap again = choice;
+        again.insert(QStringLiteral("EDUNIT"), QString::fromUtf8(h.hours));
+        f.data->applyCatalogueChoice(10, again);
+        EXPECT_EQ(f.stored("Edu_4A", "EDUNIT", "ส14231").toDouble(), h.stored) << h.hours;
+    }
 
     f.at(4, "ค14102");
     f.data->applyAreaChoice(4, QStringLiteral("ว"));
