@@ -50,8 +50,10 @@ BackupResult runBackupCommand(db::Database &db, const QString &appPath, const Ba
         return {};
     if (hooks.writeFolderSetting)
         hooks.writeFolderSetting(chosen);
+    // A folder typed into the picker that could not be made: nothing is written, and the
+    // registrar is told so rather than left thinking the backup was made.
     if (!QFileInfo(chosen).isDir())
-        return {};
+        throw BackupError(QStringLiteral("ไม่พบโฟลเดอร์ %1 จึงไม่ได้สำรองข้อมูล").arg(QDir::toNativeSeparators(chosen)));
     BackupResult r = writeBackup(db, chosen, appPath, when, progress);
     try {
         PreferencesFile(appPath).writeLastBackup(when.date());

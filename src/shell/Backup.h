@@ -78,8 +78,8 @@ struct BackupCommandHooks {
 // The backup command: offers a folder, stores the choice and writes the archive, then records
 // the date of this backup in appPath + "PPWork.ini" ([Backup] LastBackup). Returns the archive
 // written (with dateNotKept when the date could not be written), or an empty result when the
-// user cancelled or the folder does not exist. Throws BackupError when the backup fails; nothing
-// is recorded then.
+// user cancelled. Throws BackupError when the chosen folder does not exist (nothing written) or
+// the backup fails; nothing is recorded then.
 BackupResult runBackupCommand(db::Database &db, const QString &appPath, const BackupCommandHooks &hooks,
                               core::Progress *progress = nullptr, const QDateTime &when = QDateTime::currentDateTime());
 

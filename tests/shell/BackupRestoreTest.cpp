@@ -13,6 +13,7 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -975,6 +976,32 @@ TEST(BackupCommand, CancellingTheFolderPickerWritesNothing)
     EXPECT_EQ(setting, chosen);
     EXPECT_EQ(preferences.lastBackup(), when.date());
     EXPECT_EQ(shell::backupDoneMessage(ok), "สำรองข้อมูลเรียบร้อย\n" + chosen + "Zorv_20240620_093000.zip");
+}
+
+// A folder typed into the picker that is not there and cannot be made (a file in its way) is
+// told in Thai, naming the folder; no archive is written anywhere and no date is recorded.
+TEST(BackupCommand, AChosenFolderThatIsNotThereIsToldAndNothingIsWritten)
+{
+    TempHome home;
+    db::Database d(home.path() + "F0000.db");
+    d.execScript("CREATE TABLE Std_A(a); INSERT INTO Std_A VALUES('แถวเดียว')");
+    QFile blocker(home.path() + "แฟ้ม");
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QString chosen = home.path() + "แฟ้ม/สำรอง/";
+    shell::BackupCommandHooks hooks;
+    hooks.chooseFolder = [&](const QString &) { return chosen; };
+    const QDateTime when(QDate(2024, 6, 20), QTime(9, 30));
+
+    try {
+        shell::runBackupCommand(d, home.path(), hooks, nullptr, when);
+        ADD_FAILURE() << "a folder that is not there was not told";
+    } catch (const shell::BackupError &e) {
+        EXPECT_EQ(e.message(), "ไม่พบโฟลเดอร์ " + QDir::toNativeSeparators(chosen) + " จึงไม่ได้สำรองข้อมูล");
+    }
+    EXPECT_FALSE(shell::PreferencesFile(home.path()).lastBackup().isValid());
+    QDirIterator it(home.path(), {"*.zip"}, QDir::Files, QDirIterator::Subdirectories);
+    EXPECT_FALSE(it.hasNext());
 }
 
 // A backup whose date cannot be written to PPWork.ini (a folder in the way of the file) is whole
