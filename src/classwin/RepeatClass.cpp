@@ -12,6 +12,8 @@
 #include "school/Level.h"
 #include "school/TableEngine.h"
 
+#include <QRegularExpression>
+
 namespace classwin {
 
 namespace {
@@ -39,9 +41,9 @@ QStringList copyColumns(db::Database &db, const QString &table)
 }
 
 // The rows of `key` from `source` into `target` under `newKey`; rows whose STDYEAR is
-// `notYear` (or NULL) are left out when `notYear` is given.
-void copyRows(db::Database &db, const QString &source, const QString &target, const QString &key, const QString &newKey,
-              const QString &notYear)
+// `notYear` (or NULL) are left out when `notYear` is given. Returns the rows written.
+int copyRows(db::Database &db, const QString &source, const QString &target, const QString &key, const QString &newKey,
+             const QString &notYear)
 {
     const QStringList cols = copyColumns(db, source);
     QStringList names, values;
@@ -57,7 +59,24 @@ void copyRows(db::Database &db, const QString &source, const QString &target, co
         sql += QStringLiteral(" AND STDYEAR <> ?");
         bound << notYear;
     }
-    db.exec(sql, bound);
+    return db.exec(sql, bound);
+}
+
+// A table of the open cohort that the next cohort lacks (one an older program made) is made
+// there with the same columns, so that the student's rows in it are carried too.
+void makeLike(db::Database &db, const QString &source, const QString &target)
+{
+    const QString sql =
+        db.scalar(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND lower(name) = lower(?)"),
+                  {source})
+            .toString();
+    static const QRegularExpression head(
+        QStringLiteral(R"(^\s*CREATE\s+TABLE\s+("[^"]+"|`[^`]+`|\[[^\]]+\]|[^\s(]+)\s*\()"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = head.match(sql);
+    if (!m.hasMatch())
+        throw db::Error(QStringLiteral("ไม่พบโครงสร้างตาราง ") + source);
+    db.exec(QString(sql).replace(m.capturedStart(1), m.capturedLength(1), db::quoteIdent(target)));
 }
 
 // Whether a student row of the cohort holds the student number in any form it may be written
@@ -133,6 +152,13 @@ QString repeatQuestion(const curriculum::Cohort &cohort, const QString &classTex
            + school::yearText(y + 1);
 }
 
+QString copiedMessage(const curriculum::Cohort &cohort, const QString &classText, const QString &name, int rows)
+{
+    return QStringLiteral("คัดลอกข้อมูลนักเรียนซ้ำชั้น ") + name.trimmed() + QStringLiteral(" ไปชั้น ") + classText +
+        QStringLiteral(" ปีการศึกษา ") + school::yearText(classAcademicYear(cohort, classText) + 1) +
+        QStringLiteral(" แล้ว %1 แถว").arg(rows);
+}
+
 RepeatOutcome repeatClass(db::Database &db, const curriculum::Cohort &cohort, const QString &classText,
                           const QString &sclink, const QString &name, core::Progress *progress)
 {
@@ -183,10 +209,18 @@ RepeatOutcome repeatClass(db::Database &db, const curriculum::Cohort &cohort, co
                 const QString target = next.table(suffix);
                 const QString source = cohort.table(suffix);
                 // A table the open cohort lacks has no rows of the student to copy.
-                if (!school::hasTable(db, target) || !school::hasTable(db, source))
+                if (!school::hasTable(db, source))
                     continue;
-                copyRows(db, source, target, key, newKey,
-                         suffix.compare(kDaytime, Qt::CaseInsensitive) == 0 ? notYear : QString());
+                if (!school::hasTable(db, target)) {
+                    if (db.scalar(
+                              QStringLiteral("SELECT COUNT(*) FROM %1 WHERE SCLINK = ?").arg(db::quoteIdent(source)),
+                              {key})
+                            .toInt() == 0)
+                        continue;
+                    makeLike(db, source, target);
+                }
+                out.rows += copyRows(db, source, target, key, newKey,
+                                     suffix.compare(kDaytime, Qt::CaseInsensitive) == 0 ? notYear : QString());
                 if (suffix == QLatin1String("Student") && ClassLevel::of(cohort.shellLevel()).enrolsRepeatersCopy)
                     db.exec(QStringLiteral("UPDATE %1 SET Status = ? WHERE SCLINK = ?").arg(next.quoted(suffix)),
                             {curriculum::kEnrolled, newKey});
@@ -197,6 +231,7 @@ RepeatOutcome repeatClass(db::Database &db, const curriculum::Cohort &cohort, co
         tx.commit();
         out.result = RepeatOutcome::Copied;
         out.newKey = newKey;
+        out.message = copiedMessage(cohort, classText, name, out.rows);
     } catch (const db::Error &e) {
         core::logCaught(lcClasswin, QStringLiteral("repeatClass"), e);
         out.result = RepeatOutcome::Failed;

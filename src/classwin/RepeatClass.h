@@ -40,16 +40,22 @@ QString repeatQuestion(const curriculum::Cohort &cohort, const QString &classTex
 struct RepeatOutcome {
     enum Result { Copied, Refused, Failed } result = Failed;
     QString newKey;  // the copy's SCLINK in the next cohort
-    QString message; // why it was refused or failed (Thai)
+    int rows = 0;    // rows written into the next cohort, the student's own row among them
+    QString message; // what was copied, or why it was refused or failed (Thai)
 };
 
 // Copies the student `sclink` of `cohort` (class `classText`) into the next cohort: its tables
 // are made first when missing; the student's rows of each step's tables that the next cohort
-// holds are copied with the new key (largest SCLINK there + 1) and a fresh STD_ID; on levels B
+// holds are copied with the new key (largest SCLINK there + 1) and a fresh STD_ID (a table only
+// the open cohort holds is made there like it when the student has rows in it); on levels B
 // and C the copy reads "นักเรียน"; the open row becomes "ซ้ำชั้น". Refused, with nothing
 // written, when a student of the next cohort already has the student's non-empty LICENSE
 // (`name` is the name the message gives). One transaction: any failure leaves both cohorts as
 // they were.
+// "คัดลอกข้อมูลนักเรียนซ้ำชั้น <name> ไปชั้น ม.2 ปีการศึกษา 2565 แล้ว 9 แถว": the rows are those
+// written into the next cohort.
+QString copiedMessage(const curriculum::Cohort &cohort, const QString &classText, const QString &name, int rows);
+
 RepeatOutcome repeatClass(db::Database &db, const curriculum::Cohort &cohort, const QString &classText,
                           const QString &sclink, const QString &name, core::Progress *progress = nullptr);
 

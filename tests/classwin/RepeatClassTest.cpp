@@ -249,3 +249,45 @@ TEST(RepeatClass, LevelALeavesTheRepeatedGradeAndKeepsTheStatus)
     EXPECT_EQ(d.status(next, out.newKey), QStringLiteral("ยังไม่จบ"));
     EXPECT_EQ(d.status(c, QStringLiteral("00001")), QStringLiteral("ซ้ำชั้น"));
 }
+
+TEST(RepeatClass, EveryRowOfTheStudentIsCarriedAndCountedInTheMessage)
+{
+    // A table an older program made in the open cohort, however its name was written, with or
+    // without its twin in the next cohort: the student's rows in it go along, and the message
+    // counts exactly the rows the next cohort gained.
+    const struct {
+        const char *create; // %1: the open cohort's table name
+        bool nextHasIt;
+    } cases[] = {
+        {"CREATE TABLE \"%1\" (SCLINK varchar(20), NOTE varchar(20), STD_ID INTEGER PRIMARY KEY AUTOINCREMENT)", false},
+        {"create table [%1](SCLINK varchar(20), NOTE varchar(20), STD_ID INTEGER PRIMARY KEY AUTOINCREMENT)", false},
+        {"CREATE TABLE %1 (SCLINK varchar(20), NOTE varchar(20), STD_ID INTEGER PRIMARY KEY AUTOINCREMENT)", false},
+        {"CREATE TABLE `%1` (SCLINK varchar(20), NOTE varchar(20), STD_ID INTEGER PRIMARY KEY AUTOINCREMENT)", true}};
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.create);
+        RepeatDb d;
+        const curriculum::Cohort c = d.cohort("2", "2565");
+        const curriculum::Cohort next = d.cohort("2", "2566");
+        levelBStudent(d, c);
+        d.db.exec(QString::fromUtf8(k.create).arg(c.table(QStringLiteral("Student_competencies"))));
+        if (k.nextHasIt)
+            d.db.exec(QString::fromUtf8(k.create).arg(next.table(QStringLiteral("Student_competencies"))));
+        for (const char *note : {"อ่านคล่อง", "เขียนได้"})
+            d.insert(c, QStringLiteral("Student_competencies"), QStringLiteral("SCLINK, NOTE"),
+                     {QStringLiteral("00003"), QString::fromUtf8(note)});
+        d.insert(c, QStringLiteral("Student_competencies"), QStringLiteral("SCLINK, NOTE"),
+                 {QStringLiteral("00004"), QStringLiteral("x")});
+        const int before = int(d.snapshot(next).size());
+        const RepeatOutcome out =
+            repeatClass(d.db, c, QStringLiteral("ม.2"), QStringLiteral("00003"), QStringLiteral("สมชาย  ใจดี"));
+        ASSERT_EQ(out.result, RepeatOutcome::Copied) << out.message.toStdString();
+        EXPECT_EQ(d.count(next, QStringLiteral("Student_competencies"), QStringLiteral("SCLINK = '00001'")), 2);
+        EXPECT_EQ(d.count(next, QStringLiteral("Student_competencies")), 2);
+        const int gained = int(d.snapshot(next).size()) - before;
+        EXPECT_EQ(out.rows, gained);
+        EXPECT_EQ(out.message,
+                  QStringLiteral("คัดลอกข้อมูลนักเรียนซ้ำชั้น สมชาย  ใจดี ไปชั้น ม.2 ปีการศึกษา 2565 แล้ว %1 แถว").arg(gained));
+        // A copied row is numbered by its new table.
+        EXPECT_EQ(d.count(next, QStringLiteral("Student_competencies"), QStringLiteral("STD_ID IS NULL")), 0);
+    }
+}

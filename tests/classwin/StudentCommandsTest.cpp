@@ -232,8 +232,23 @@ TEST(StudentCommands, StatusPopupAndRepeatClass)
     w->action(QLatin1String(items.status[2]))->trigger();
     EXPECT_EQ(f.count(QStringLiteral("Y_2565_Std_2_Student"), QStringLiteral("SCLINK = '00002' AND FNAME = 'แก้แล้ว' AND Status = 'ออกก่อน'")), 1);
 
-    // Repeat: the copy lands in cohort 2566 with a new key; the list shows "ซ้ำชั้น".
+    // Repeat: the copy lands in cohort 2566 with a new key; the list shows "ซ้ำชั้น", and the
+    // message counts the rows the next cohort gained.
+    const auto nextRows = [&f] {
+        int n = 0;
+        for (const auto &[table, rows] : testsupport::databaseContents(f.db()).asKeyValueRange())
+            if (table.startsWith(QLatin1String("Y_2566_"), Qt::CaseInsensitive))
+                n += int(rows.size());
+        return n;
+    };
+    const int rowsBefore = nextRows();
     w->action(QLatin1String(items.repeatClass))->trigger();
+    ASSERT_FALSE(f.prompter.told.isEmpty());
+    EXPECT_EQ(f.prompter.told.last(),
+              QStringLiteral("คัดลอกข้อมูลนักเรียนซ้ำชั้น %1 ไปชั้น ม.2 ปีการศึกษา 2565 แล้ว %2 แถว")
+                  .arg(w->students().value(QStringLiteral("CalName")).toString().trimmed())
+                  .arg(nextRows() - rowsBefore));
+    EXPECT_GT(nextRows() - rowsBefore, 0);
     EXPECT_EQ(f.prompter.asked.last(),
               QStringLiteral("นักเรียนซ้ำชั้น จะคัดลอกข้อมูลจากชั้น ม.2 ปีการศึกษา 2564 ไปชั้น ม.2 ปีการศึกษา 2565"));
     EXPECT_EQ(f.count(QStringLiteral("Y_2566_Std_2_Student"), QStringLiteral("SCLINK = '00001' AND LICENSE = '102' AND Status = 'นักเรียน'")), 1);
@@ -555,12 +570,16 @@ TEST(StudentCommands, DetailsBeingTypedAreWrittenBeforeTheCommandWorksOnTheStude
                     EXPECT_EQ(f.count(t, QStringLiteral("SCLINK = ?"), {key}), 0) << t.toStdString();
                 }
         }
-        // Nobody else's rows changed, and the list goes on to the others without a word.
+        // Nobody else's rows changed, and the list goes on to the others without a word (the
+        // copy's own message aside).
         EXPECT_EQ(testsupport::changedTables(othersBefore, others()), QStringList());
         EXPECT_NO_THROW({
             for (w->students().first(); !w->students().eof(); w->students().next()) {}
         });
-        EXPECT_EQ(f.prompter.told.mid(told), QStringList());
+        QStringList said = f.prompter.told.mid(told);
+        if (k.repeat && !said.isEmpty() && said.first().startsWith(QStringLiteral("คัดลอกข้อมูลนักเรียนซ้ำชั้น ")))
+            said.removeFirst();
+        EXPECT_EQ(said, QStringList());
     }
 }
 

@@ -74,8 +74,10 @@ void StudentCommands::repeatClass()
         m_w.prompter().inform(out.message);
     else if (out.result == RepeatOutcome::Failed)
         m_w.prompter().warn(out.message);
-    else
+    else {
         reread(id);
+        m_w.prompter().inform(out.message);
+    }
 }
 
 } // namespace classwin
