@@ -36,6 +36,9 @@ OrderOutcome subjectOrderFromTemplate(db::Database &db, const Cohort &cohort, co
     int step = 0;
     QString current;
     try {
+        // The sort numbers copied as the number reader reads them, as a field write reads one (a
+        // template's "๓" goes in as 3, so the rows order by it); codes and plans joined as stored.
+        const db::ReadCopies read(db, {cohort.table(QStringLiteral("Edu_00"))}, {QStringLiteral("EduSort")});
         db::Transaction tx(db);
         for (bool activities : {false, true})
             for (int k = 1; k <= 6; ++k) {

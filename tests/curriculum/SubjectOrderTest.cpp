@@ -69,6 +69,32 @@ TEST(SubjectOrder, LevelCUsesTheStudentsPlanAndGoesOnPastAFailingTable)
     EXPECT_TRUE(QFile::exists(home.path() + QStringLiteral("Err_EduSortSubTable_") + t.c.table(QStringLiteral("Edu_00")) + QStringLiteral(".txt")));
 }
 
+TEST(SubjectOrder, SortNumbersKeptInThaiDigitsOrWithPastedBlanksGoInAsNumbers)
+{
+    struct Case {
+        const char *level, *subjects, *stored;
+        int sort;
+    };
+    const Case cases[] = {{"1", "Edu_1A", "๓", 3},
+                          {"1", "Edu_1A", "\u00a012", 12},
+                          {"3", "Edu_1A1", "๑๒", 12},
+                          {"3", "Edu_1A1", "4\u200b", 4}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.stored);
+        CohortDb t(QString::fromLatin1(c.level));
+        t.addStudent(QStringLiteral("00001"), QStringLiteral("0001"));
+        tpl(t, "0001", "ท11101", "ภาษาไทย", 0);
+        // A sort number kept from before its reader existed.
+        t.set(QStringLiteral("Edu_00"), QStringLiteral("EduSort = ?"), {QString::fromUtf8(c.stored)});
+        row(t, QString::fromLatin1(c.subjects), "0001", "ท11101", QStringLiteral("x"));
+        const bool ticked[6] = {true, false, false, false, false, false};
+        ASSERT_TRUE(subjectOrderFromTemplate(t.db, t.c, ticked));
+        const QVariant sort = column(t, QString::fromLatin1(c.subjects), "EduSort").value(0).value(0);
+        EXPECT_EQ(sort.typeId(), QMetaType::LongLong) << sort.toString().toStdString();
+        EXPECT_EQ(sort, QVariant(qlonglong(c.sort)));
+    }
+}
+
 TEST(SubjectNames, LevelsAAndCTakeTheTemplateNameAndKeepUnmatched)
 {
     for (const char *level : {"1", "3"}) {
