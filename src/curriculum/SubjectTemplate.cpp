@@ -93,7 +93,15 @@ qint64 writeRow(db::Database &db, const QString &table, qint64 id, const QList<Q
     return db.lastInsertRowId();
 }
 
-QVariant number(const QVariant &v) { return v.isNull() ? QVariant(0.0) : QVariant(v.toDouble()); }
+// A template's credit or hours as the column's reader reads it (a "๑.๕" kept from before the
+// reader existed is 1.5); none is 0, and a text the reader refuses stays as stored.
+QVariant number(const QString &table, const QVariant &v)
+{
+    if (v.isNull())
+        return QVariant(0.0);
+    const db::ColumnValue read = db::ColumnReader(table, QStringLiteral("EDUNIT")).read(v);
+    return read.refused() ? v : QVariant(read.value().toDouble());
+}
 
 // The row `id` of the table (read through `st`, prepared at its first use) when it holds a
 // result and that result is not the one the old row `o` holds; nothing when it is `o` itself.
@@ -206,6 +214,7 @@ void mergeTemplateRows(db::Database &db, const Cohort &cohort, const Application
                 id = hit->id;
         }
         const QString status = a ? kind : av ? QStringLiteral("AV") : activity ? QStringLiteral("C") : tStatus;
+        const QVariant unit = number(cohort.table(QStringLiteral("Edu_00")), t.value(QStringLiteral("EDUNIT")));
         QList<QPair<QString, QVariant>> v{{QStringLiteral("SCLINK"), student},
                                           {QStringLiteral("PLLINK"), app.plan},
                                           {QStringLiteral("Class"), t.value(QStringLiteral("CLASS"))},
@@ -214,7 +223,7 @@ void mergeTemplateRows(db::Database &db, const Cohort &cohort, const Application
                                           {QStringLiteral("DESCODE"), t.value(QStringLiteral("DESCODE"))},
                                           {QStringLiteral("DEST"), t.value(QStringLiteral("DEST"))},
                                           {QStringLiteral("Status"), status},
-                                          {QStringLiteral("EDUNIT"), number(t.value(QStringLiteral("EDUNIT")))}};
+                                          {QStringLiteral("EDUNIT"), unit}};
         if (!a) {
             v << qMakePair(QStringLiteral("Term"), t.value(QStringLiteral("TERM")))
               << qMakePair(QStringLiteral("ENCODE"), t.value(QStringLiteral("ENCODE")))
@@ -230,7 +239,7 @@ void mergeTemplateRows(db::Database &db, const Cohort &cohort, const Application
             if (!a) {
                 v << qMakePair(QStringLiteral("GP"), QVariant(app.grade));
                 newGrades.insert(core::nameKey(str(t, "DEST")), app.grade);
-            } else if (t.value(QStringLiteral("EDUNIT")).toDouble() != 0) {
+            } else if (unit.toDouble() != 0) {
                 v << qMakePair(QStringLiteral("GP"), QVariant(QStringLiteral("ผ")));
                 newGrades.insert(core::nameKey(str(t, "DEST")), QStringLiteral("ผ"));
             }

@@ -163,6 +163,27 @@ TEST_P(Template, NamesPastedIntoTheTemplateAreCopiedAsLinesAndFoundAgain)
     }
 }
 
+// Credits and hours kept in the template before their reader existed, in Thai digits or with a
+// pasted blank: the students' rows get them as numbers, and level A's pass grade goes on the
+// activity whose hours are written so.
+TEST_P(Template, UnitsKeptInThaiDigitsAreCopiedAsNumbers)
+{
+    const QString unitOf = QStringLiteral("SELECT EDUNIT FROM %1 WHERE EDCODE = ?");
+    for (const QString &stored : {QStringLiteral("๑.๕"), QStringLiteral("\u00a01.5"), QStringLiteral("1.5\u200b")}) {
+        SCOPED_TRACE(stored.toStdString());
+        t.db.exec(QStringLiteral("DELETE FROM %1").arg(t.c.quoted(QStringLiteral("Edu_00"))));
+        tplRow(QStringLiteral("A"), QStringLiteral("ท101"), QStringLiteral("ภาษาไทย"), 0, 1);
+        tplRow(QStringLiteral("C"), QStringLiteral("ก901"), QStringLiteral("แนะแนว"), 0, 1);
+        t.set(QStringLiteral("Edu_00"), QStringLiteral("EDUNIT = ?"), {stored});
+        mergeTemplateRows(t.db, t.c, app(QStringLiteral("A"), true));
+        mergeTemplateRows(t.db, t.c, app(QStringLiteral("C"), true, QStringLiteral("ผ")));
+        EXPECT_EQ(t.value(unitOf.arg(t.c.quoted(table())), {QStringLiteral("ท101")}), QVariant(1.5));
+        EXPECT_EQ(t.value(unitOf.arg(t.c.quoted(QString::fromUtf8(p.activities))), {QStringLiteral("ก901")}),
+                  QVariant(1.5));
+        EXPECT_EQ(rows(QString::fromUtf8(p.activities)).value(0).section(QLatin1Char('|'), 3, 3), QStringLiteral("ผ"));
+    }
+}
+
 TEST_P(Template, LearningAreasIgnoreTheClass)
 {
     tplRow(QStringLiteral("AV"), QStringLiteral("ท"), QStringLiteral("ภาษาไทย"), 4, 1);
