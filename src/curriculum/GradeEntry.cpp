@@ -1,11 +1,12 @@
 #include "curriculum/GradeEntry.h"
-#include "curriculum/Log.h"
 #include "core/Feedback.h"
 #include "core/NumberPattern.h"
 #include "core/ValueReaders.h"
+#include "curriculum/Log.h"
+#include "db/ColumnKinds.h"
 #include "db/Dataset.h"
-#include "school/SchoolRecord.h"
 #include "school/Level.h"
+#include "school/SchoolRecord.h"
 #include "school/Settings.h"
 
 #include <QScopeGuard>
@@ -49,6 +50,16 @@ QString numberText(const QVariant &v)
     if (v.isNull())
         return QString();
     return core::formatNumberPattern(QStringLiteral("0.##"), v.toDouble());
+}
+
+// A stored score, full mark or credit as its column's reader reads it (a "๑๕" kept from before
+// the reader existed is 15); none, or a text the reader refuses, is 0.
+double storedNumber(const QString &table, const QString &column, const QVariant &v)
+{
+    if (v.isNull())
+        return 0;
+    const db::ColumnValue read = db::ColumnReader(table, column).read(v);
+    return read.refused() ? 0 : read.value().toDouble();
 }
 
 QSet<QString> upperColumns(db::Database &db, const QString &table)
@@ -236,9 +247,13 @@ std::optional<TemplateRow> findTemplateRow(db::Database &db, const Cohort &cohor
     t.edcode = r.at(3).toString();
     t.dest = r.at(4).toString();
     t.plan = r.at(5).toString();
-    t.unit = r.at(6).toDouble();
+    const QString table = cohort.table(QStringLiteral("Edu_00"));
+    t.unit = storedNumber(table, QStringLiteral("EDUNIT"), r.at(6));
+    const QStringList marks = cohort.shellLevel().isPrimary()
+        ? QStringList{QStringLiteral("SY1"), QStringLiteral("SY2"), QStringLiteral("SY3"), QStringLiteral("SY4")}
+        : QStringList{QStringLiteral("SYP"), QStringLiteral("SYS"), QStringLiteral("SYF"), QString()};
     for (int i = 0; i < 4; ++i)
-        t.marks.f[i] = r.at(7 + i).toDouble();
+        t.marks.f[i] = storedNumber(table, marks[i], r.at(7 + i));
     return t;
 }
 
@@ -340,7 +355,7 @@ int appendSheetStudents(db::Database &db, const SheetClass &sheet, const QString
         // a score of 0 typed later is told from none.
         bool neverScored = true;
         for (const QString &col : typedScoreColumns(levelA))
-            if (subjectColumns.contains(col.toUpper()) && subject.value(col).toDouble() != 0)
+            if (subjectColumns.contains(col.toUpper()) && storedNumber(subjectTable, col, subject.value(col)) != 0)
                 neverScored = false;
         for (const QString &col : kGradeColumns)
             if (subjectColumns.contains(col.toUpper()) && !subject.value(col).toString().trimmed().isEmpty())
@@ -348,7 +363,9 @@ int appendSheetStudents(db::Database &db, const SheetClass &sheet, const QString
         const QStringList blank = neverScored ? typedScoreColumns(levelA) + derivedScoreColumns(levelA) : QStringList();
         for (const QString &col : kNumberColumns)
             if (subjectColumns.contains(col.toUpper()))
-                copyNamed(col, blank.contains(col) ? QVariant() : QVariant(subject.value(col).toDouble()));
+                copyNamed(col,
+                          blank.contains(col) ? QVariant()
+                                              : QVariant(storedNumber(subjectTable, col, subject.value(col))));
         for (const QString &col : kGradeColumns)
             if (subjectColumns.contains(col.toUpper()))
                 copyNamed(col, subject.value(col).toString());

@@ -318,6 +318,30 @@ TEST_F(Sheet, SaveStoresScoresFullMarksAndTheRecomputedAverage)
     EXPECT_EQ(subject(QStringLiteral("GP"), QStringLiteral("00005")).toString(), QStringLiteral("ร"));
 }
 
+// Scores, credits and full marks kept before their readers existed, in Thai digits or with a
+// pasted blank: the sheet shows them as the numbers they are, and a save that types nothing for
+// the student keeps them, not 0.
+TEST_F(Sheet, ScoresAndCreditsKeptInThaiDigitsAreShownAndKept)
+{
+    t.set(QStringLiteral("Edu_4A"),
+          QStringLiteral("SY1 = '๑๕', SY2 = '25\u200b', EDUNIT = '๑๖๐', GP = '' WHERE SCLINK = '00001'"));
+    t.set(QStringLiteral("Edu_00"), QStringLiteral("SY1 = '๒๐', SY2 = '\u00a030', EDUNIT = '๑๖๐'"));
+    const TemplateRow row = *findTemplateRow(t.db, t.c, code, QStringLiteral("0001"));
+    EXPECT_EQ(row.marks, (FullMarks{{20, 30, 10, 10}}));
+    EXPECT_DOUBLE_EQ(row.unit, 160);
+    fill();
+    edu->setRow(1);
+    ASSERT_EQ(edu->value(QStringLiteral("SCLINK")).toString(), QStringLiteral("00001"));
+    EXPECT_DOUBLE_EQ(edu->value(QStringLiteral("SY1")).toDouble(), 15);
+    EXPECT_DOUBLE_EQ(edu->value(QStringLiteral("SY2")).toDouble(), 25);
+    EXPECT_DOUBLE_EQ(edu->value(QStringLiteral("EdUnit")).toDouble(), 160);
+    const BulkOutcome out = saveGradeEntry(t.db, save(), *edu);
+    ASSERT_TRUE(out) << out.error.toStdString();
+    EXPECT_EQ(subject(QStringLiteral("SY1"), QStringLiteral("00001")), QVariant(15));
+    EXPECT_EQ(subject(QStringLiteral("SY2"), QStringLiteral("00001")), QVariant(25));
+    EXPECT_EQ(subject(QStringLiteral("EDUNIT"), QStringLiteral("00001")), QVariant(160));
+}
+
 TEST_F(Sheet, RoomAndNumberChangesReachTheStudent)
 {
     fill();
