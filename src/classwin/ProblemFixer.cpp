@@ -149,13 +149,14 @@ FixerReport runProblemFixer(db::Database &db, const curriculum::Cohort &cohort, 
                 for (int g = 1; g <= 6; ++g) {
                     if (!choice.grades[g - 1])
                         continue;
-                    // A name is blank as read: one stored before names were read, of nothing
-                    // but a pasted zero-width or no-break space, is blank too.
+                    // A code and a name are blank as read: one stored before they were read, of
+                    // nothing but a pasted zero-width or no-break space, is blank too.
                     const QString table = cohort.quoted(cohort.subjectSuffix(g, 1, false));
                     QVariantList blank;
+                    const QString noCode = db::sameNameCondition(db, table, QStringLiteral("EDCODE"), QString(), blank);
                     const QString noName = db::sameNameCondition(db, table, QStringLiteral("DEST"), QString(), blank);
                     deleted +=
-                        db.exec(QStringLiteral("DELETE FROM %1 WHERE EDCODE = '' AND %2").arg(table, noName), blank);
+                        db.exec(QStringLiteral("DELETE FROM %1 WHERE %2 AND %3").arg(table, noCode, noName), blank);
                 }
             }))
             report.blankRowsDeleted = deleted;

@@ -551,28 +551,39 @@ TEST(Repairs, SubjectCodesOfEveryTableTheCohortHolds)
     EXPECT_EQ(t.column(QStringLiteral("EDCODE"), QStringLiteral("Edu_AB")), QStringList{"61"});
 }
 
-// The blank subject rows go with a name blank as read: one stored before names were read, of
-// nothing but a pasted zero-width space or no-break space, is blank; a name with them stays.
-TEST(ProblemFixer, BlankRowsTakeANameOfPastedBlanksAlone)
+// The blank subject rows go with a code and a name blank as read: one stored before they were
+// read, of nothing but a pasted zero-width space or no-break space, is blank; a code or a name
+// with them stays.
+TEST(ProblemFixer, BlankRowsTakeACodeAndANameOfPastedBlanksAlone)
 {
     RepairDb t("1");
     core::FixedPrompter no(false);
     const struct {
-        const char *name;
+        const char *code, *name;
         bool goes;
-    } rows[] = {{"", true}, {"\u200B", true}, {"\u00A0\u200B", true}, {"ภาษา\u200Bไทย", false}, {"\u00A0ศิลปะ", false}};
+    } rows[] = {{"", "", true},
+                {"", "\u200B", true},
+                {"", "\u00A0\u200B", true},
+                {"\u200B", "", true},
+                {"\u00A0", "\u200B", true},
+                {"", "ภาษา\u200Bไทย", false},
+                {"", "\u00A0ศิลปะ", false},
+                {"\u200Bท11101", "", false}};
     for (const auto &r : rows)
-        t.student(QStringLiteral("EDCODE, DEST"), {QString(QLatin1String("")), QString::fromUtf8(r.name)},
+        t.student(QStringLiteral("EDCODE, DEST"), {QString::fromUtf8(r.code), QString::fromUtf8(r.name)},
                   QStringLiteral("Edu_1A"));
     FixerChoice blank;
     blank.blankRows = true;
     blank.grades = {true, false, false, false, false, false};
-    EXPECT_EQ(runProblemFixer(t.db, t.c, blank, no).blankRowsDeleted, 3);
-    QStringList kept;
+    EXPECT_EQ(runProblemFixer(t.db, t.c, blank, no).blankRowsDeleted, 5);
+    QStringList kept, keptCodes;
     for (const auto &r : rows)
-        if (!r.goes)
+        if (!r.goes) {
             kept << QString::fromUtf8(r.name);
+            keptCodes << QString::fromUtf8(r.code);
+        }
     EXPECT_EQ(t.column(QStringLiteral("DEST"), QStringLiteral("Edu_1A")), kept);
+    EXPECT_EQ(t.column(QStringLiteral("EDCODE"), QStringLiteral("Edu_1A")), keptCodes);
 }
 
 TEST(ProblemFixer, RunsOnlyTheTickedRepairs)
