@@ -57,7 +57,9 @@ OrderOutcome subjectOrderFromTemplate(db::Database &db, const Cohort &cohort, co
                                 throw; // a full disk fails every table: nothing is changed
                             core::logCaught(lcCurriculum, QStringLiteral("subjectOrderFromTemplate"), e);
                             out.failedTables << cohort.table(current);
-                            out.error += e.message() + QLatin1Char('\n');
+                            out.error +=
+                                QStringLiteral("เปลี่ยนการเรียงรายวิชาไม่สำเร็จที่ตาราง %1 (ตารางอื่นที่เลือกเปลี่ยนแล้ว)\n%2\n")
+                                    .arg(cohort.table(current), e.message());
                             if (!errorFolder.isEmpty() && QDir().mkpath(errorFolder)) {
                                 core::writeFileWhole(QDir(errorFolder)
                                                          .filePath(QStringLiteral("Err_EduSortSubTable_") +

@@ -65,6 +65,11 @@ TEST(SubjectOrder, LevelCUsesTheStudentsPlanAndGoesOnPastAFailingTable)
     const OrderOutcome out = subjectOrderFromTemplate(t.db, t.c, ticked, home.path());
     EXPECT_FALSE(out.ok);
     EXPECT_EQ(out.failedTables, QStringList({t.c.table(QStringLiteral("Edu_1C1"))}));
+    // Told in Thai, naming the table and saying the others were changed.
+    EXPECT_TRUE(out.error.startsWith(QStringLiteral("เปลี่ยนการเรียงรายวิชาไม่สำเร็จที่ตาราง ") +
+                                     t.c.table(QStringLiteral("Edu_1C1")) +
+                                     QStringLiteral(" (ตารางอื่นที่เลือกเปลี่ยนแล้ว)\n")))
+        << out.error.toStdString();
     EXPECT_EQ(column(t, QStringLiteral("Edu_1A1"), "EduSort"), QList<QVariantList>({{8}}));
     EXPECT_TRUE(QFile::exists(home.path() + QStringLiteral("Err_EduSortSubTable_") + t.c.table(QStringLiteral("Edu_00")) + QStringLiteral(".txt")));
 }
