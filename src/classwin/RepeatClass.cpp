@@ -175,13 +175,16 @@ RepeatOutcome repeatClass(db::Database &db, const curriculum::Cohort &cohort, co
         db::Transaction tx(db);
         school::ensureCohortTables(db, cohort.shellLevel(), next.year.toInt());
 
-        const QVariant license = db.scalar(QStringLiteral("SELECT LICENSE FROM %1 WHERE SCLINK = ? ORDER BY STD_ID LIMIT 1")
-                                               .arg(cohort.quoted(QStringLiteral("Student"))),
-                                           {key});
-        if (!license.isValid()) {
+        // A student is found by his key; a number never typed (NULL) is no number.
+        const QList<QVariantList> found =
+            db.rows(QStringLiteral("SELECT LICENSE FROM %1 WHERE SCLINK = ? ORDER BY STD_ID LIMIT 1")
+                        .arg(cohort.quoted(QStringLiteral("Student"))),
+                    {key});
+        if (found.isEmpty()) {
             out.message = QStringLiteral("ไม่พบข้อมูลนักเรียนที่จะคัดลอก");
             return out;
         }
+        const QVariant license = found.first().value(0);
         if (holdsStudentNumber(db, next, license.toString())) {
             out.result = RepeatOutcome::Refused;
             out.message = QStringLiteral("มีนักเรียน ชื่อ ") + name + QStringLiteral(" ซ้ำชั้นอยู่แล้ว");

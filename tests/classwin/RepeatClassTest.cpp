@@ -291,3 +291,30 @@ TEST(RepeatClass, EveryRowOfTheStudentIsCarriedAndCountedInTheMessage)
         EXPECT_EQ(d.count(next, QStringLiteral("Student_competencies"), QStringLiteral("STD_ID IS NULL")), 0);
     }
 }
+
+TEST(RepeatClass, AStudentWhoseNumberWasNeverTypedIsCopiedToo)
+{
+    // A new student has no number until one is typed (NULL), or one cleared or pasted blank:
+    // he is found by his key and copied like any other.
+    const QVariant numbers[] = {QVariant(), QString(QLatin1String("")), QStringLiteral("\u00a0")};
+    for (const QVariant &number : numbers) {
+        SCOPED_TRACE(number.isNull() ? std::string("NULL") : number.toString().toStdString());
+        RepeatDb d;
+        const curriculum::Cohort c = d.cohort("2", "2565");
+        const curriculum::Cohort next = d.cohort("2", "2566");
+        d.insert(c, QStringLiteral("Student"), QStringLiteral("SCLINK, LICENSE, FNAME"),
+                 {QStringLiteral("00001"), number, QStringLiteral("ใหม่")});
+        d.insert(c, QStringLiteral("Edu_AB"), QStringLiteral("SCLINK, EDCODE"),
+                 {QStringLiteral("00001"), QStringLiteral("61")});
+        d.insert(next, QStringLiteral("Student"), QStringLiteral("SCLINK, LICENSE"),
+                 {QStringLiteral("00001"), QStringLiteral("55")});
+        const RepeatOutcome out =
+            repeatClass(d.db, c, QStringLiteral("ม.2"), QStringLiteral("00001"), QStringLiteral("ใหม่"));
+        ASSERT_EQ(out.result, RepeatOutcome::Copied) << out.message.toStdString();
+        EXPECT_EQ(out.newKey, QLatin1String("00002"));
+        EXPECT_EQ(d.count(next, QStringLiteral("Student"), QStringLiteral("SCLINK = '00002' AND FNAME = 'ใหม่'")), 1);
+        EXPECT_EQ(d.count(next, QStringLiteral("Edu_AB"), QStringLiteral("SCLINK = '00002'")), 1);
+        EXPECT_EQ(out.rows, 2);
+        EXPECT_EQ(d.status(c, QStringLiteral("00001")), QStringLiteral("ซ้ำชั้น"));
+    }
+}
