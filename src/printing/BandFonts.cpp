@@ -10,9 +10,8 @@ constexpr quint32 DotGrey = 0x969696; // red, green and blue 150 each
 
 std::optional<int> wholeSize(db::Database &db, const QString &zone, const QString &key)
 {
-    bool ok = false;
-    const int v = school::readSetting(db, zone, key).trimmed().toInt(&ok);
-    return ok && v > 0 ? std::optional<int>(v) : std::nullopt;
+    const std::optional<int> v = school::settingWholeNumber(school::readSetting(db, zone, key));
+    return v && *v > 0 ? v : std::nullopt;
 }
 
 bool named(const QString &name, const char *what) { return name.compare(QLatin1String(what), Qt::CaseInsensitive) == 0; }

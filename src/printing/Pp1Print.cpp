@@ -34,9 +34,7 @@ public:
     // A whole-number size, or nothing when the key is missing or holds no whole number.
     std::optional<int> size(const QString &zone, const QString &key)
     {
-        bool ok = false;
-        const int v = read(zone, key).trimmed().toInt(&ok);
-        return ok ? std::optional<int>(v) : std::nullopt;
+        return school::settingWholeNumber(read(zone, key));
     }
 
 private:
@@ -276,11 +274,8 @@ std::optional<double> pp1Margin(db::Database &db, const school::Level &level, bo
     const QString text = school::readSetting(db, pp1MarginZone(level, front), top ? QStringLiteral("Topmargin") : QStringLiteral("Bottommargin"));
     if (text == school::Nil)
         return std::nullopt;
-    bool ok = false;
-    double v = text.trimmed().toDouble(&ok);
-    if (!ok)
-        v = QString(text).replace(QLatin1Char(','), QLatin1Char('.')).trimmed().toDouble(&ok);
-    if (!ok || !(v > 0) || v > 100)
+    const std::optional<double> v = school::settingNumber(text);
+    if (!v || !(*v > 0) || *v > 100)
         return std::nullopt;
     return v;
 }

@@ -71,12 +71,7 @@ Zones zones(const school::Level &level, const QString &year)
     return z;
 }
 
-std::optional<int> whole(const QString &v)
-{
-    bool ok = false;
-    const int n = v.trimmed().toInt(&ok);
-    return ok ? std::optional<int>(n) : std::nullopt;
-}
+std::optional<int> whole(const QString &v) { return school::settingWholeNumber(v); }
 
 void size(const QString &v, int &into)
 {
@@ -86,16 +81,7 @@ void size(const QString &v, int &into)
         into = *n;
 }
 
-double margin(const QString &v)
-{
-    if (v == school::Nil)
-        return 7.94;
-    bool ok = false;
-    double d = v.trimmed().toDouble(&ok);
-    if (!ok)
-        d = QString(v).replace(QLatin1Char(','), QLatin1Char('.')).trimmed().toDouble(&ok);
-    return ok ? d : 7.94;
-}
+double margin(const QString &v) { return school::settingNumber(v).value_or(7.94); }
 
 QString flag(bool on) { return on ? QStringLiteral("True") : QStringLiteral("False"); }
 QString decimalText(double v) { return core::generalNumberText(v); }

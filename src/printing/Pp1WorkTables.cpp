@@ -406,8 +406,8 @@ BuildSettings readBuildSettings(db::Database &db, const school::Level &level, co
     BuildSettings s;
     const QString zoneA = level.settingsZone(QStringLiteral("A"));
     const QString zoneB = level.settingsZone(QStringLiteral("B"));
-    s.typeColumA = school::readSetting(db, zoneA, QStringLiteral("TypeColum")).trimmed().toInt();
-    s.typeColumB = school::readSetting(db, zoneB, QStringLiteral("TypeColum")).trimmed().toInt();
+    s.typeColumA = school::settingWholeNumber(school::readSetting(db, zoneA, QStringLiteral("TypeColum"))).value_or(0);
+    s.typeColumB = school::settingWholeNumber(school::readSetting(db, zoneB, QStringLiteral("TypeColum"))).value_or(0);
     s.displayClassA = school::readSetting(db, zoneA, QStringLiteral("DisplayClass")) == QLatin1String("True");
     s.displayClassB = school::readSetting(db, zoneB, QStringLiteral("DisplayClass")) == QLatin1String("True");
     const QString captions = level.settingsZone(cohortYear);

@@ -78,11 +78,10 @@ const RecordLevel &levelOfCode(const QString &levelCode) { return levelOf(school
 
 int wholeNumber(const QString &text)
 {
-    bool ok = false;
-    const int v = text.trimmed().toInt(&ok);
-    if (!ok)
+    const std::optional<int> v = school::settingWholeNumber(text);
+    if (!v)
         throw db::Error(QStringLiteral("ขนาดตัวอักษรที่เก็บไว้ไม่ถูกต้อง: '%1'").arg(text));
-    return v;
+    return *v;
 }
 
 } // namespace

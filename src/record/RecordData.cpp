@@ -587,7 +587,7 @@ std::pair<QString, int> RecordData::signatoryFont(const QString &label) const
         font.first = name;
     const QString size = school::readSetting(m_db, m_cohort.zone(QStringLiteral("FS")), label);
     if (size != school::Nil)
-        font.second = size.trimmed().toInt();
+        font.second = school::settingWholeNumber(size).value_or(0);
     return font;
 }
 

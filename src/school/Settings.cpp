@@ -1,5 +1,10 @@
 #include "school/Settings.h"
 
+#include "core/ValueReaders.h"
+
+#include <cmath>
+#include <limits>
+
 namespace school {
 
 namespace {
@@ -40,6 +45,24 @@ QString readOrWriteDefault(db::Database &db, const QString &zone, const QString 
         return v;
     writeSetting(db, zone, key, defaultValue);
     return defaultValue;
+}
+
+std::optional<double> settingNumber(const QString &stored)
+{
+    core::ReadValue v = core::readNumber(stored);
+    if (!v.ok() && stored.contains(QLatin1Char(',')) && !stored.contains(QLatin1Char('.')))
+        v = core::readNumber(QString(stored).replace(QLatin1Char(','), QLatin1Char('.')));
+    if (!v.ok() || v.blank)
+        return std::nullopt;
+    return v.number;
+}
+
+std::optional<int> settingWholeNumber(const QString &stored)
+{
+    const std::optional<double> v = settingNumber(stored);
+    if (!v || *v != std::floor(*v) || *v < std::numeric_limits<int>::min() || *v > std::numeric_limits<int>::max())
+        return std::nullopt;
+    return int(*v);
 }
 
 } // namespace school

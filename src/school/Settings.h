@@ -4,6 +4,8 @@
 
 #include "db/Database.h"
 
+#include <optional>
+
 namespace school {
 
 inline const QString Nil = QStringLiteral("Nil");
@@ -19,5 +21,13 @@ void writeSetting(db::Database &db, const QString &zone, const QString &key, con
 
 // Reads a setting and, when it reads "Nil", writes and returns the default.
 QString readOrWriteDefault(db::Database &db, const QString &zone, const QString &key, const QString &defaultValue);
+
+// A stored setting read as a number the way a typed one is read (core::readNumber: Thai digits
+// as Arabic ones, blanks around it dropped, pasted invisible ones too), a decimal comma as a
+// point. Nothing for "Nil", a blank or anything that is not a number. Every reader of a number
+// kept in the store goes through these.
+std::optional<double> settingNumber(const QString &stored);
+// The same for a whole number ("12" or "๑๒.0"); nothing for a fraction or one beyond an int.
+std::optional<int> settingWholeNumber(const QString &stored);
 
 } // namespace school

@@ -1,16 +1,17 @@
 // The transcript print job on the built-in template: the prepared pages of a few students
 // (page count, named objects' texts, columns), copy and original, the O-NET layouts, the
 // digit pictures, the page-setup file, and the PDF's text.
+#include "printing/Pp1Print.h"
 #include "DialogPageAnswer.h"
 #include "Pp1Fixture.h"
 #include "PreparedText.h"
 #include "classwin/DigitPictures.h"
-#include "printing/Pp1Print.h"
+#include "printing/Pp1Settings.h"
 #include "printing/Pp1WorkTables.h"
 #include "report/Dialog.h"
 #include "report/Render.h"
-#include "report/ui/PreviewWindow.h"
 #include "report/Report.h"
+#include "report/ui/PreviewWindow.h"
 
 #include <QApplication>
 #include <QDir>
@@ -380,4 +381,25 @@ TEST(Pp1Print, PdfHoldsEveryStudentsNamesNumbersSubjectsAndAverages)
         // pdftotext puts the tone mark of "เฉลี่ย" on a line of its own; the total follows "รวม".
         EXPECT_TRUE(back.contains(QRegularExpression("รวม\\s+=\\s+3\\.52")));
     }
+}
+
+// A stored margin reads as a typed number does: Thai digits, blanks around it (pasted invisible
+// ones too) and a decimal comma give the margin; anything else, or none at all, gives nothing.
+TEST(Pp1Print, StoredMarginsInThaiDigitsOrWithPastedBlanksAreRead)
+{
+    db::Database d(QStringLiteral(":memory:"));
+    school::ensureStartupTables(d);
+    const school::Level &level = school::Level::A();
+    const struct {
+        const char *stored;
+        std::optional<double> margin;
+    } cases[] = {
+        {"15", 15.0},         {"๑๕", 15.0},       {" 12.5 ", 12.5},    {"\u200b๑๒.๕\u00a0", 12.5}, {"7,94", 7.94},
+        {"ห้า", std::nullopt}, {"", std::nullopt}, {"0", std::nullopt}, {"150", std::nullopt},
+    };
+    for (const auto &c : cases) {
+        school::writeSetting(d, pp1MarginZone(level, true), QStringLiteral("Topmargin"), QString::fromUtf8(c.stored));
+        EXPECT_EQ(pp1Margin(d, level, true, true), c.margin) << c.stored;
+    }
+    EXPECT_EQ(pp1Margin(d, level, true, false), std::nullopt) << "never written";
 }

@@ -53,3 +53,35 @@ TEST_F(SettingsDb, DuplicateRowsFirstAnswersAndIsUpdated)
     EXPECT_EQ(readOrWriteDefault(d, QStringLiteral("SetFrom_1_A"), QStringLiteral("CalGPA"), QStringLiteral("True")),
               QStringLiteral("False"));
 }
+
+// A number kept in the store (a font size, a column kind, a margin) reads as a typed number does,
+// whatever digits or pasted blanks it was stored with; a text that is no number reads as none.
+TEST_F(SettingsDb, StoredNumbersReadAsTypedOnes)
+{
+    const struct {
+        const char *stored;
+        std::optional<double> number;
+        std::optional<int> whole;
+    } cases[] = {
+        {"14", 14.0, 14},
+        {"๑๔", 14.0, 14},
+        {" 14 ", 14.0, 14},
+        {"\u200b๑๔\u00a0", 14.0, 14},
+        {"\ufeff2", 2.0, 2},
+        {"14.0", 14.0, 14},
+        {"7,94", 7.94, std::nullopt},
+        {"๗.๙๔", 7.94, std::nullopt},
+        {"-3", -3.0, -3},
+        {"Nil", std::nullopt, std::nullopt},
+        {"", std::nullopt, std::nullopt},
+        {"สิบสี่", std::nullopt, std::nullopt},
+        {"1,000.5", std::nullopt, std::nullopt},
+        {"99999999999", 99999999999.0, std::nullopt},
+    };
+    for (const auto &c : cases) {
+        writeSetting(d, QStringLiteral("SetFrom_1_FS2567"), QStringLiteral("Label1"), QString::fromUtf8(c.stored));
+        const QString stored = readSetting(d, QStringLiteral("SetFrom_1_FS2567"), QStringLiteral("Label1"));
+        EXPECT_EQ(settingNumber(stored), c.number) << c.stored;
+        EXPECT_EQ(settingWholeNumber(stored), c.whole) << c.stored;
+    }
+}
