@@ -5,6 +5,8 @@
 
 #include "core/Feedback.h"
 #include "core/SystemReason.h"
+#include "core/TextNumber.h"
+#include "core/Trim.h"
 #include "db/Database.h"
 #include "db/ScriptRestrictions.h"
 
@@ -233,6 +235,12 @@ QStringList listWorkFolder(const QString &folder)
 
 namespace restoreselect {
 
+namespace {
+// The year box's text as the year it names: Thai digits as Arabic ones, blanks around it (pasted
+// invisible ones too) dropped.
+QString typedYear(const QString &text) { return core::arabicDigits(core::trimControl(text)); }
+} // namespace
+
 void all(QList<bool> &checked, bool on)
 {
     for (bool &c : checked)
@@ -246,8 +254,9 @@ void globals(const QStringList &names, QList<bool> &checked, bool on)
             checked[i] = on;
 }
 
-void sameYear(const QStringList &names, QList<bool> &checked, const QString &year, bool on)
+void sameYear(const QStringList &names, QList<bool> &checked, const QString &typed, bool on)
 {
+    const QString year = typedYear(typed);
     if (year.isEmpty())
         return;
     for (int i = 0; i < names.size() && i < checked.size(); ++i)
@@ -255,8 +264,9 @@ void sameYear(const QStringList &names, QList<bool> &checked, const QString &yea
             checked[i] = on;
 }
 
-void fromYear(const QStringList &names, QList<bool> &checked, const QString &year, bool on)
+void fromYear(const QStringList &names, QList<bool> &checked, const QString &typed, bool on)
 {
+    const QString year = typedYear(typed);
     if (year.isEmpty())
         return;
     for (int i = 0; i < names.size() && i < checked.size(); ++i) {

@@ -45,17 +45,18 @@ formats::UnpackLimits restoreUnpackLimits();
 // The files of folder (no folders), sorted by name.
 QStringList listWorkFolder(const QString &folder);
 
-// The selectors of the restore window. Each sets the items it concerns to `on`.
+// The selectors of the restore window. Each sets the items it concerns to `on`. The year text is
+// read as typed: Thai digits as Arabic ones, blanks around it (pasted invisible ones too) dropped.
 namespace restoreselect {
 // "All": every item.
 void all(QList<bool> &checked, bool on);
 // "Std": every item whose name does not contain "Y_" (the global tables).
 void globals(const QStringList &names, QList<bool> &checked, bool on);
-// "=": every item whose name contains the year text; nothing when the year text is empty.
-void sameYear(const QStringList &names, QList<bool> &checked, const QString &year, bool on);
+// "=": every item whose name contains the year text; nothing when the year text is blank.
+void sameYear(const QStringList &names, QList<bool> &checked, const QString &typed, bool on);
 // ">=": every item whose name starts with "Y" (any case) and whose four characters from the
-// third on are, as text, not less than the year; nothing when the year text is empty.
-void fromYear(const QStringList &names, QList<bool> &checked, const QString &year, bool on);
+// third on are, as text, not less than the year; nothing when the year text is blank.
+void fromYear(const QStringList &names, QList<bool> &checked, const QString &typed, bool on);
 } // namespace restoreselect
 
 struct RestoreSummary {

@@ -946,6 +946,30 @@ TEST(RestoreSelection, Selectors)
     }
 }
 
+// The year box typed in Thai digits or pasted with blanks around the year selects as the year
+// itself does; a box of blanks selects nothing.
+TEST(RestoreSelection, TypedYearsSelectAsTheYearDoes)
+{
+    const QStringList n = {"Std_Startup_set.sql", "Y_2565_Std_1_Student.sql", "Y_2566_Std_2_Edu_00.sql",
+                           "y_2567_Std_3_Student.sql", "Note2566.txt"};
+    const struct {
+        const char *typed;
+        QList<bool> same, from;
+    } cases[] = {
+        {"๒๕๖๖", {false, false, true, false, true}, {false, false, true, true, false}},
+        {"\u200b2566 ", {false, false, true, false, true}, {false, false, true, true, false}},
+        {" 2566", {false, false, true, false, true}, {false, false, true, true, false}},
+        {" \u00a0", {false, false, false, false, false}, {false, false, false, false, false}},
+    };
+    for (const auto &c : cases) {
+        QList<bool> same(n.size(), false), from(n.size(), false);
+        shell::restoreselect::sameYear(n, same, QString::fromUtf8(c.typed), true);
+        shell::restoreselect::fromYear(n, from, QString::fromUtf8(c.typed), true);
+        EXPECT_EQ(same, c.same) << c.typed;
+        EXPECT_EQ(from, c.from) << c.typed;
+    }
+}
+
 TEST(BackupCommand, CancellingTheFolderPickerWritesNothing)
 {
     TempHome home;

@@ -6,13 +6,16 @@
 #include "shell/Backup.h"
 #include "shell/ui/MainWindow.h"
 #include "shell/ui/RestoreWindow.h"
+#include "shell/ui/ShellIds.h"
 #include "support/DatabaseContents.h"
 #include "support/DialogAnswers.h"
+#include "support/GridKeys.h"
 #include "support/TestSupport.h"
 
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QTest>
@@ -89,6 +92,41 @@ TEST_F(RestoreWindowTest, UnpacksChoosesAndRestoresOnlyTheCheckedScripts)
     EXPECT_EQ(value("SELECT Fname FROM Y_2566_Std_1_Student"), "สมชาย");
     EXPECT_EQ(value("SELECT Value FROM Std_Startup_set"), "ใหม่"); // not checked: untouched
     EXPECT_TRUE(yes.told.last().startsWith("Complete data restore")) << yes.told.last().toStdString();
+}
+
+// The year typed into the year box in Thai digits, or after a blank, chooses the cohorts of that
+// year and later, and no other: restoring an older cohort by mistake would replace its rows.
+TEST_F(RestoreWindowTest, AYearTypedInThaiDigitsOrAfterABlankChoosesItsCohorts)
+{
+    shell::RestoreWindow w(ctx, yes);
+    w.setAttribute(Qt::WA_DeleteOnClose, false);
+    w.chooseArchive = [&](const QString &) { return archive; };
+    w.openArchive();
+    w.show();
+    auto *atLeast = w.findChild<QCheckBox *>(shell::ids::restore::YearAtLeast);
+    auto *equal = w.findChild<QCheckBox *>(shell::ids::restore::YearEqual);
+    ASSERT_TRUE(atLeast && equal);
+    auto *year = atLeast->parentWidget()->findChild<QLineEdit *>();
+    ASSERT_TRUE(year);
+    const struct {
+        const char *typed;
+        QCheckBox *box;
+        QStringList chosen;
+    } cases[] = {
+        {"๒๕๖๗", atLeast, {"Y_2567_Std_1_Student.sql"}},
+        {" 2567", atLeast, {"Y_2567_Std_1_Student.sql"}},
+        {"๒๕๖๖", equal, {"Y_2566_Std_1_Student.sql"}},
+    };
+    for (const auto &c : cases) {
+        year->clear();
+        year->setFocus();
+        testsupport::typeText(year, QString::fromUtf8(c.typed));
+        QTest::keyClick(year, Qt::Key_Tab);
+        QTest::mouseClick(c.box, Qt::LeftButton);
+        EXPECT_EQ(w.checkedScripts(), c.chosen) << c.typed;
+        QTest::mouseClick(c.box, Qt::LeftButton);
+        EXPECT_TRUE(w.checkedScripts().isEmpty()) << c.typed;
+    }
 }
 
 TEST_F(RestoreWindowTest, EnterOnTheRestoreQuestionRestoresNothing)
