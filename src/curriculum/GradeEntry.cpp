@@ -462,6 +462,18 @@ BulkOutcome saveGradeEntry(db::Database &db, const GradeSave &save, db::Dataset 
                 throw db::Error(
                     gone.arg(QStringLiteral("รายวิชา %1 ").arg(save.subject.edcode.trimmed()), sclink, subjectTable));
             const qint64 subjectId = findSubject.value(0).toLongLong();
+            // A score above its full mark (one lowered after the score was typed) is never stored:
+            // the save fails whole, naming the student and the full mark.
+            ScoreRow typed;
+            for (int i = 0; i < 4; ++i)
+                typed.sy[i] = at(QLatin1String(kPartColumns[i])).toDouble();
+            typed.syp = at(QStringLiteral("SYP")).toDouble();
+            typed.sys = at(QStringLiteral("SYS")).toDouble();
+            typed.syf = at(QStringLiteral("SYF")).toDouble();
+            if (const std::optional<QString> fault = scoreOutsideFullMarks(
+                    c.shellLevel().isPrimary(), m, typed, at(QStringLiteral("CalNAME")).toString(),
+                    save.subject.edcode + QLatin1Char(' ') + save.subject.dest))
+                throw db::Error(*fault);
 
             writeStudent.reset();
             writeStudent.bindAll({at(QStringLiteral("Room")).toString(), numberText(at(QStringLiteral("No"))),

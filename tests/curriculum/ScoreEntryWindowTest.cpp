@@ -159,6 +159,33 @@ TEST_F(GradeEntry, AScoreAboveItsFullMarkIsRefused)
     });
 }
 
+// A full mark lowered below a score typed under the old one: "บันทึก" stores nothing and names
+// the student and the new full mark, typed into its box as a registrar does (Thai digits too).
+TEST_F(GradeEntry, AFullMarkLoweredBelowATypedScoreIsNotSaved)
+{
+    for (const QString &lowered : {QStringLiteral("20"), QStringLiteral("๒๐")}) {
+        SCOPED_TRACE(lowered.toStdString());
+        prompter.told.clear();
+        const QString before = dump();
+        const GradeEntryResult r = run([&](ScoreEntryWindow &w) {
+            typeMark(w, 0, QStringLiteral("30"));
+            score(w, QStringLiteral("00001"), {25});
+            score(w, QStringLiteral("00002"), {10});
+            QLineEdit *e = w.fullMarkEdit(0);
+            e->setFocus();
+            e->selectAll();
+            testsupport::typeText(e, lowered);
+            QTest::keyClick(e, Qt::Key_Tab);
+            return int(QDialog::Accepted);
+        });
+        EXPECT_EQ(r, GradeEntryResult::Failed);
+        EXPECT_EQ(dump(), before);
+        const QString told = prompter.told.join(QLatin1Char('\n'));
+        EXPECT_TRUE(told.contains(QStringLiteral("สมชาย")) && told.contains(QStringLiteral("คะแนนเต็ม 20")))
+            << told.toStdString();
+    }
+}
+
 TEST_F(GradeEntry, LeavingWritesNothing)
 {
     const QString before = dump();
