@@ -525,8 +525,10 @@ std::optional<QString> sexOfTitle(const QString &title)
 std::optional<QString> titleFromAge(const QString &sex, const QString &bdate, const QString &bmonth, const QString &byear,
                                     const QDate &date)
 {
-    const bool male = sex == QStringLiteral("ชาย");
-    const bool female = sex == QStringLiteral("หญิง");
+    // The sex as its reader reads it: one stored with a pasted blank around it is still a sex.
+    const QString read = core::lineText(sex);
+    const bool male = read == QStringLiteral("ชาย");
+    const bool female = read == QStringLiteral("หญิง");
     if (!male && !female)
         return std::nullopt;
     const std::optional<qint64> day = wholeNumber(bdate);

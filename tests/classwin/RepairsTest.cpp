@@ -153,13 +153,18 @@ TEST(Repairs, TitleFromAge)
     const struct {
         const char *sex, *day, *month, *year, *title;
     } cases[] = {
-        {"ชาย", "16", "พฤษภาคม", "2551", "นาย"},      // 15 that very day
-        {"ชาย", "17", "พฤษภาคม", "2551", "เด็กชาย"},  // one day short
+        {"ชาย", "16", "พฤษภาคม", "2551", "นาย"},    // 15 that very day
+        {"ชาย", "17", "พฤษภาคม", "2551", "เด็กชาย"}, // one day short
         {"หญิง", "1", "มกราคม", "2550", "นางสาว"},
         {"หญิง", "1", "ม.ค.", "2560", "เด็กหญิง"},
-        {"ช", "1", "มกราคม", "2550", nullptr},         // sex not recorded in full
-        {"ชาย", "", "", "", nullptr},                  // no birth fields
-        {"ชาย", "31", "กุมภาพันธ์", "2550", nullptr},  // no such date
+        {"ช", "1", "มกราคม", "2550", nullptr},     // sex not recorded in full
+        {"ชาย", "", "", "", nullptr},              // no birth fields
+        {"ชาย", "31", "กุมภาพันธ์", "2550", nullptr}, // no such date
+        // Stored before the reader existed: pasted blanks around the sex, Thai digits.
+        {"ชาย\u00a0", "16", "พฤษภาคม", "2551", "นาย"},
+        {"\u200bหญิง", "1", "มกราคม", "2550", "นางสาว"},
+        {" ชาย ", "๑๗", "พฤษภาคม", "๒๕๕๑", "เด็กชาย"},
+        {"หญิง", "1", "\u00a0มกราคม", "2550", "นางสาว"},
     };
     for (const auto &k : cases) {
         SCOPED_TRACE(k.day + std::string(" ") + k.month);
