@@ -4,6 +4,7 @@
 
 #include "core/Feedback.h"
 #include "core/IniFile.h"
+#include "core/Trim.h"
 #include "db/Database.h"
 
 #include <QDir>
@@ -20,7 +21,8 @@ QString defaultBackupFolder(const QString &appPath) { return appPath + QStringLi
 
 QString offeredBackupFolder(const QString &storedSetting, const QString &appPath)
 {
-    QString folder = storedSetting.trimmed();
+    // Blanks kept around the folder (pasted invisible ones too) are no part of its name.
+    QString folder = core::trimControl(storedSetting);
     if (folder.isEmpty() || folder == QLatin1String("Nil"))
         folder = defaultBackupFolder(appPath);
     folder.replace(QLatin1Char('\\'), QLatin1Char('/'));

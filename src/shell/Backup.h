@@ -64,8 +64,9 @@ BackupResult writeBackup(db::Database &db, const QString &folder, const QString 
 // Default backup folder: appPath + "Backup/".
 QString defaultBackupFolder(const QString &appPath);
 
-// The folder the backup command offers: the stored setting unless it is empty or "Nil", made
-// when missing; the default folder when it cannot be made.
+// The folder the backup command offers: the stored setting (blanks around it, pasted invisible
+// ones too, dropped) unless it is blank or "Nil", made when missing; the default folder when it
+// cannot be made.
 QString offeredBackupFolder(const QString &storedSetting, const QString &appPath);
 
 // What the backup command needs from its surroundings.

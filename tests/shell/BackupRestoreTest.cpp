@@ -1002,6 +1002,26 @@ TEST(BackupCommand, CancellingTheFolderPickerWritesNothing)
     EXPECT_EQ(shell::backupDoneMessage(ok), "สำรองข้อมูลเรียบร้อย\n" + chosen + "Zorv_20240620_093000.zip");
 }
 
+// The folder kept in the settings is offered as the folder it names, whatever blanks (pasted
+// invisible ones too) it was kept with; blanks only offer the default folder.
+TEST(BackupCommand, TheKeptFolderIsOfferedWithoutItsBlanks)
+{
+    TempHome home;
+    const QString kept = home.path() + "สำรอง/";
+    QDir().mkpath(kept);
+    const struct {
+        QString stored;
+        QString offered;
+    } cases[] = {
+        {kept, kept},
+        {"\u200b" + kept + " ", kept},
+        {"\ufeff" + kept + "\u00a0", kept},
+        {" \u200b", home.path() + "Backup/"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(shell::offeredBackupFolder(c.stored, home.path()), c.offered) << c.stored.toStdString();
+}
+
 // A folder typed into the picker that is not there and cannot be made (a file in its way) is
 // told in Thai, naming the folder; no archive is written anywhere and no date is recorded.
 TEST(BackupCommand, AChosenFolderThatIsNotThereIsToldAndNothingIsWritten)
