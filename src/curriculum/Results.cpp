@@ -1,4 +1,5 @@
 #include "curriculum/Results.h"
+#include "core/ValueReaders.h"
 #include "db/Database.h"
 
 #include <QSet>
@@ -14,6 +15,20 @@ const QStringList &resultColumns()
     return columns;
 }
 
+namespace {
+
+// A stored score other than 0, a text as the number reader reads it ("๘๐" kept from before the
+// reader existed is a score); a text the reader refuses is something stored all the same.
+bool holdsScore(const QVariant &v)
+{
+    if (v.typeId() != QMetaType::QString)
+        return v.toDouble() != 0;
+    const core::ReadValue read = core::readNumber(v.toString());
+    return !read.blank && (!read.ok() || read.number != 0);
+}
+
+} // namespace
+
 bool holdsResult(const QVariantMap &row)
 {
     for (const QString &c : resultColumns()) {
@@ -23,7 +38,7 @@ bool holdsResult(const QVariantMap &row)
         if (c == QLatin1String("GP")) {
             if (!v.toString().trimmed().isEmpty())
                 return true;
-        } else if (v.toDouble() != 0) {
+        } else if (holdsScore(v)) {
             return true;
         }
     }

@@ -184,6 +184,24 @@ TEST_P(Template, UnitsKeptInThaiDigitsAreCopiedAsNumbers)
     }
 }
 
+// A subject whose only result is a score kept in Thai digits or with a pasted blank, with no
+// grade yet: replacing the rows tells it as a result that goes.
+TEST_P(Template, AScoreKeptInThaiDigitsIsToldWhenItGoes)
+{
+    tplRow(QStringLiteral("A"), QStringLiteral("ท101"), QStringLiteral("ภาษาไทย"), 1.0, 1);
+    for (const QString &stored : {QStringLiteral("๘๐"), QStringLiteral("8\u200b")}) {
+        SCOPED_TRACE(stored.toStdString());
+        t.db.exec(QStringLiteral(
+                      "INSERT INTO %1 (SCLINK, Status, EDCODE, DEST, SY1) VALUES ('00001', 'A', 'ค999', 'วิชาเก่า', ?)")
+                      .arg(t.c.quoted(table())),
+                  {stored});
+        QList<LostResult> lost;
+        mergeTemplateRows(t.db, t.c, app(QStringLiteral("A"), true), &lost);
+        ASSERT_EQ(lost.size(), 1);
+        EXPECT_EQ(lost.first().code, QStringLiteral("ค999"));
+    }
+}
+
 TEST_P(Template, LearningAreasIgnoreTheClass)
 {
     tplRow(QStringLiteral("AV"), QStringLiteral("ท"), QStringLiteral("ภาษาไทย"), 4, 1);
