@@ -7,32 +7,20 @@
 //   db::OpenAhead ahead(path);          // returns at once
 //   ...                                 // other work meanwhile
 //   if (!ahead.handTo(database, path))  // waits for the thread
-//       database.open(path);            // not opened ahead (no such file, it failed, the thread
-//                                       // was given no time): as usual
-//
-// The thread reads at idle priority: the start's own work on the main thread (the first window)
-// is never kept waiting by it, and it reads while a processor is otherwise idle (as it is once
-// the main thread waits for it). A thread the machine gives no time while the main thread waits
-// (every processor busy with other programs) is left to end on its own, its connection closed,
-// and handTo answers false so that the file is opened as usual.
+//       database.open(path);            // not opened ahead (no such file, or it failed): as usual
 //
 // Nothing is made ahead: a missing file is left for the usual open (which reports failures).
 
 #include "db/Database.h"
 
 #include <QString>
-
-#include <functional>
-#include <memory>
 #include <thread>
 
 namespace db {
 
 class OpenAhead {
 public:
-    // `beforeOpen`, when given, runs on the thread before it opens the file (tests hold the
-    // thread with it, as a machine that gives it no time would).
-    explicit OpenAhead(const QString &path, std::function<void()> beforeOpen = {});
+    explicit OpenAhead(const QString &path);
     ~OpenAhead();
     OpenAhead(const OpenAhead &) = delete;
     OpenAhead &operator=(const OpenAhead &) = delete;
@@ -42,12 +30,11 @@ public:
     bool handTo(Database &db, const QString &path);
 
 private:
-    struct State;
-    // Whether the thread has ended its work, waiting while it is given time.
-    bool waitWhileRead();
+    void wait();
 
     QString m_path;
-    std::shared_ptr<State> m_state; // shared with the thread, which may outlive this
+    Database m_db;
+    bool m_opened = false; // by the thread; read after it has ended
     std::thread m_thread;
 };
 
