@@ -106,10 +106,9 @@ void subjectOrder(ClassWindow &w)
     d.ticked(ticked);
     ::ui::PleaseWait wait(&w);
     const curriculum::OrderOutcome out = curriculum::subjectOrderFromTemplate(w.app().database(), c, ticked, w.app().appPath(), &wait);
+    // A table that could not be renumbered makes the outcome a failure, its error naming it.
     if (!out)
         w.prompter().warn(out.error);
-    else if (!out.failedTables.isEmpty())
-        w.prompter().warn(QStringLiteral("เรียงรายวิชาไม่สำเร็จ: ") + out.failedTables.join(QStringLiteral(", ")));
 }
 
 void subjectNames(ClassWindow &w)
