@@ -151,10 +151,9 @@ struct DataFloor {
                 tables << QStringLiteral("Edu_%1A%2").arg(g).arg(term) << QStringLiteral("Edu_%1C%2").arg(g).arg(term);
         for (const QString &t : tables)
             reads.push_back(db.prepare(
-                QStringLiteral("SELECT * FROM %1 WHERE SCLINK = ? ORDER BY EduSort")
-                    .arg(db::quoteIdent(level.tableName(cohortYear, t)))
-                    .replace(QStringLiteral(" ORDER BY EduSort"),
-                             t == QLatin1String("Edu_O_NET") ? QString() : QStringLiteral(" ORDER BY EduSort"))));
+                QStringLiteral("SELECT * FROM %1 WHERE SCLINK = ?%2")
+                    .arg(db::quoteIdent(level.tableName(cohortYear, t)),
+                         t == QLatin1String("Edu_O_NET") ? QString() : QStringLiteral(" ORDER BY EduSort"))));
     }
     // Reads every row and value of the student; the count of values read.
     qint64 read(const QString &sclink)
